@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+
+namespace rt { class Control; }
+
+// The program-wide variables. Forms hand state to each other through these
+// and through each other's controls, not through arguments.
+namespace Module1 {
+
+// Design grid, in twips; at least 1.
+inline qint16 gridsize = 400;
+
+// Design file state.
+inline qint16 projectnamed = 0;
+inline QString projectpath;
+inline QString projecttitle;
+inline qint16 saveasfailed = 0;
+
+// Path of the database being built or opened.
+inline QString datafile;
+
+// Canvas state.
+inline qint16 groupmode = 0;
+inline qint16 ctlindex = 0;
+inline qint16 selindex = 0;
+inline rt::Control *selcontrol = nullptr;
+inline qint16 grabx = 0, graby = 0, grableft = 0, grabtop = 0;
+inline qint16 boxstartx = 0, boxstarty = 0, boxendx = 0, boxendy = 0;
+
+// Properties-dialog exchange: enable flags and mode in, results out.
+inline qint16 wanttext = 0, wantwidth = 0, wantheight = 0, wantfont = 0, wantcolour = 0,
+              wantimage = 0, wantfield = 0, wantlist = 0;
+inline qint16 editexisting = 0;
+inline QString disptext;
+inline QString fieldname;
+inline qint16 ctlwidth = 0, ctlheight = 0, boxwidth = 0, boxheight = 0;
+inline QString imagefile;
+inline QString listtext;
+inline qint16 attrcancel = 0;
+
+// Per-kind counts: sections of each kind in the project file read last.
+inline qint16 textboxcount = 0, labelcount = 0, multilinecount = 0, listboxcount = 0,
+              comboboxcount = 0, imagecount = 0, checkboxcount = 0, radiocount = 0,
+              calendarcount = 0;
+
+inline void resetcounts()
+{
+    textboxcount = labelcount = multilinecount = listboxcount = comboboxcount = imagecount =
+        checkboxcount = radiocount = calendarcount = 0;
+}
+
+// Create's state.
+inline qint16 createmode = 0;
+inline QString dbprojectfile;
+inline QString dbname;
+inline std::array<QString, 101> packageimages;
+
+// The data-entry form's project.
+inline QString designfilepath;
+inline QString designfilebase;
+inline qint16 mltextindex = 0;
+
+// Back-up choice.
+inline QStringList backupfiles;
+inline qint16 backupcount = 0;
+
+} // namespace Module1
