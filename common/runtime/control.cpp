@@ -1,0 +1,1078 @@
+#include "control.h"
+
+#include "drag.h"
+#include "twips.h"
+#include "vbcolor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QScopedValueRollback>
+
+namespace rt {
+
+namespace {
+
+const char *ControlProperty = "rtControl";
+
+// A line drawn inside a widget that covers its bounding box; mouse events go
+// through it, as they do through a drawn line.
+class LineWidget : public QWidget
+{
+public:
+    explicit LineWidget(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QPointF from, to;
+    Qt::PenStyle pen = Qt::SolidLine;
+    QColor color = Qt::black;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QPen pn(color, 1, pen);
+        if (pen == Qt::DotLine)
+            pn.setDashPattern({1, 2});
+        p.setPen(pn);
+        p.drawLine(from, to);
+    }
+};
+
+// A check box that steps unticked <-> ticked when clicked, leaving the grey
+// state to code, as the program's check boxes do.
+class CheckWidget : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+};
+
+// An option button stays chosen when clicked again; only choosing another
+// one of its group unchooses it.
+class OptionWidget : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override { setChecked(true); }
+};
+
+Qt::PenStyle penFor(int style)
+{
+    switch (style) {
+    case 2: return Qt::DashLine;
+    case 3: return Qt::DotLine;
+    case 4: return Qt::DashDotLine;
+    case 5: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+int vbButton(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return button::Left;
+    case Qt::RightButton: return button::Right;
+    case Qt::MiddleButton: return button::Middle;
+    default: return 0;
+    }
+}
+
+int vbButtons(Qt::MouseButtons bs)
+{
+    int r = 0;
+    if (bs & Qt::LeftButton)
+        r |= button::Left;
+    if (bs & Qt::RightButton)
+        r |= button::Right;
+    if (bs & Qt::MiddleButton)
+        r |= button::Middle;
+    return r;
+}
+
+int vbShift(Qt::KeyboardModifiers m)
+{
+    int r = 0;
+    if (m & Qt::ShiftModifier)
+        r |= 1;
+    if (m & Qt::ControlModifier)
+        r |= 2;
+    if (m & Qt::AltModifier)
+        r |= 4;
+    return r;
+}
+
+} // namespace
+
+Control::Control(ControlType type, const QString &arrayName, int index, QWidget *container,
+                 const ControlStyle &style)
+    : m_type(type), m_arrayName(arrayName), m_index(index), m_style(style)
+{
+    const bool textLike = type == ControlType::TextBox || type == ControlType::ComboBox
+                          || type == ControlType::ListBox;
+    m_foreColor = textLike ? syscolor::WindowText : syscolor::ButtonText;
+    m_backColor = textLike ? syscolor::WindowBackground : syscolor::ButtonFace;
+    m_borderColor = syscolor::WindowText;
+    if (type == ControlType::Frame || type == ControlType::PictureBox || type == ControlType::Image
+        || type == ControlType::Label)
+        m_borderStyle = 0;
+    createWidget(container);
+    setObjectName(index < 0 ? arrayName : QStringLiteral("%1(%2)").arg(arrayName).arg(index));
+    m_widget->setObjectName(objectName());
+    applyFont();
+    applyColors();
+}
+
+Control::~Control()
+{
+    if (DragManager::instance().source() == this)
+        DragManager::instance().cancel();
+    delete m_widget.data();
+}
+
+void Control::createWidget(QWidget *container)
+{
+    QWidget *w = nullptr;
+    switch (m_type) {
+    case ControlType::TextBox:
+        if (m_style.multiLine) {
+            auto *e = new QPlainTextEdit(container);
+            e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            e->setTabChangesFocus(true);
+            connect(e, &QPlainTextEdit::textChanged, this, [this] { contentChanged(); });
+            w = e;
+        } else {
+            auto *e = new QLineEdit(container);
+            connect(e, &QLineEdit::textChanged, this, [this] { contentChanged(); });
+            w = e;
+        }
+        break;
+    case ControlType::Label: {
+        auto *l = new QLabel(container);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w = l;
+        break;
+    }
+    case ControlType::CommandButton: {
+        auto *b = new QPushButton(container);
+        connect(b, &QPushButton::clicked, this, [this] { raiseClick(true); });
+        w = b;
+        break;
+    }
+    case ControlType::ComboBox: {
+        auto *c = new QComboBox(container);
+        c->setEditable(m_style.editableCombo);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        connect(c, &QComboBox::currentTextChanged, this, [this] { contentChanged(); });
+        if (c->lineEdit())
+            connect(c->lineEdit(), &QLineEdit::textEdited, this, [this] { contentChanged(); });
+        w = c;
+        break;
+    }
+    case ControlType::ListBox: {
+        auto *l = new QListWidget(container);
+        l->setSelectionMode(m_style.multiSelect ? QAbstractItemView::ExtendedSelection
+                                                : QAbstractItemView::SingleSelection);
+        connect(l, &QListWidget::currentRowChanged, this, [this] { contentChanged(); });
+        w = l;
+        break;
+    }
+    case ControlType::PictureBox:
+    case ControlType::Image: {
+        auto *l = new QLabel(container);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w = l;
+        break;
+    }
+    case ControlType::CheckBox: {
+        auto *c = new CheckWidget(container);
+        connect(c, &QCheckBox::stateChanged, this, [this] {
+            contentChanged();
+            raiseClick(!m_codeChange);
+        });
+        w = c;
+        break;
+    }
+    case ControlType::OptionButton: {
+        auto *r = new OptionWidget(container);
+        r->setAutoExclusive(false);
+        connect(r, &QRadioButton::toggled, this, [this](bool on) {
+            if (!on)
+                return;
+            // The platform keeps the option buttons of one container exclusive.
+            if (QWidget *parent = m_widget->parentWidget()) {
+                for (QObject *o : parent->children()) {
+                    auto *other = qobject_cast<QRadioButton *>(o);
+                    if (other && other != m_widget && other->isChecked()) {
+                        const QSignalBlocker block(other);
+                        other->setChecked(false);
+                        if (Control *c = fromWidget(other))
+                            c->contentChanged();
+                    }
+                }
+            }
+            contentChanged();
+            raiseClick(!m_codeChange);
+        });
+        w = r;
+        break;
+    }
+    case ControlType::Frame: {
+        auto *f = new QFrame(container);
+        f->setFrameShape(QFrame::NoFrame);
+        w = f;
+        break;
+    }
+    case ControlType::DTPicker: {
+        auto *d = new QDateTimeEdit(container);
+        d->setCalendarPopup(true);
+        d->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+        d->setSpecialValueText(QStringLiteral(" "));
+        d->setDateTime(QDateTime::currentDateTime());
+        d->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] { contentChanged(); });
+        w = d;
+        break;
+    }
+    case ControlType::Line:
+        w = new LineWidget(container);
+        break;
+    }
+    m_widget = w;
+    w->setProperty(ControlProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    w->hide();
+    m_visible = false;
+    watch(w);
+    for (QWidget *child : w->findChildren<QWidget *>())
+        watch(child);
+}
+
+void Control::watch(QWidget *w)
+{
+    w->installEventFilter(this);
+    w->setMouseTracking(false);
+}
+
+Control *Control::fromWidget(const QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    return qobject_cast<Control *>(w->property(ControlProperty).value<QObject *>());
+}
+
+void Control::copyFrom(const Control &t)
+{
+    Tag = t.Tag;
+    DataField = t.DataField;
+    m_foreColor = t.m_foreColor;
+    m_backColor = t.m_backColor;
+    m_fontName = t.m_fontName;
+    m_fontSize = t.m_fontSize;
+    m_fontBold = t.m_fontBold;
+    m_fontItalic = t.m_fontItalic;
+    m_locked = t.m_locked;
+    m_autoSize = t.m_autoSize;
+    m_stretch = t.m_stretch;
+    m_borderStyle = t.m_borderStyle;
+    m_alignment = t.m_alignment;
+    m_backTransparent = t.m_backTransparent;
+    m_lineStyle = t.m_lineStyle;
+    m_borderColor = t.m_borderColor;
+    m_eatsMouse = t.m_eatsMouse;
+    m_x1 = t.m_x1;
+    m_y1 = t.m_y1;
+    m_x2 = t.m_x2;
+    m_y2 = t.m_y2;
+    m_left = t.m_left;
+    m_top = t.m_top;
+    m_width = t.m_width;
+    m_height = t.m_height;
+    m_enabled = t.m_enabled;
+    m_widget->setEnabled(m_enabled);
+    m_widget->setToolTip(t.m_widget->toolTip());
+    m_picture = t.m_picture;
+    m_picturePath = t.m_picturePath;
+    if (auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data())) {
+        auto *td = qobject_cast<QDateTimeEdit *>(t.m_widget.data());
+        d->setDisplayFormat(td->displayFormat());
+    }
+    if (auto *e = qobject_cast<QLineEdit *>(m_widget.data()))
+        e->setReadOnly(m_locked);
+    if (auto *e = qobject_cast<QPlainTextEdit *>(m_widget.data()))
+        e->setReadOnly(m_locked);
+    {
+        const QScopedValueRollback<bool> binding(m_binding, true);
+        const QScopedValueRollback<bool> code(m_codeChange, true);
+        const QSignalBlocker block(this);
+        auto savedClick = std::move(onClick);
+        auto savedChange = std::move(onChange);
+        onClick = nullptr;
+        onChange = nullptr;
+        switch (m_type) {
+        case ControlType::TextBox:
+        case ControlType::ComboBox:
+            for (const QString &item : t.items())
+                AddItem(item);
+            setText(t.Text());
+            break;
+        case ControlType::ListBox:
+            for (const QString &item : t.items())
+                AddItem(item);
+            break;
+        case ControlType::CheckBox:
+        case ControlType::OptionButton:
+            setValue(t.Value());
+            break;
+        case ControlType::DTPicker:
+            setDateValue(t.dateValue());
+            break;
+        default:
+            break;
+        }
+        setCaption(t.m_caption);
+        onClick = std::move(savedClick);
+        onChange = std::move(savedChange);
+    }
+    m_changed = false;
+    applyFont();
+    applyColors();
+    applyPicture();
+    if (m_type == ControlType::Line)
+        setEnds(m_x1, m_y1, m_x2, m_y2);
+    applyGeometry();
+    setVisible(false);
+}
+
+// Geometry -------------------------------------------------------------------
+
+void Control::applyGeometry()
+{
+    if (m_type == ControlType::Line)
+        return;
+    m_widget->setGeometry(toPixels(m_left), toPixels(m_top), std::max(0, toPixels(m_width)),
+                          std::max(0, toPixels(m_height)));
+}
+
+void Control::setLeft(float v)
+{
+    m_left = v;
+    applyGeometry();
+}
+
+void Control::setTop(float v)
+{
+    m_top = v;
+    applyGeometry();
+}
+
+void Control::setWidth(float v)
+{
+    m_width = v;
+    applyGeometry();
+}
+
+void Control::setHeight(float v)
+{
+    m_height = v;
+    applyGeometry();
+}
+
+void Control::Move(float left, float top)
+{
+    m_left = left;
+    m_top = top;
+    applyGeometry();
+}
+
+void Control::Move(float left, float top, float width, float height)
+{
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    applyGeometry();
+}
+
+void Control::setVisible(bool v)
+{
+    m_visible = v;
+    m_widget->setVisible(v);
+}
+
+void Control::setEnabled(bool v)
+{
+    m_enabled = v;
+    m_widget->setEnabled(v);
+}
+
+// Text -------------------------------------------------------------------------
+
+QString Control::Caption() const
+{
+    return m_caption;
+}
+
+void Control::setCaption(const QString &s)
+{
+    const bool changed = s != m_caption;
+    m_caption = s;
+    switch (m_type) {
+    case ControlType::Label:
+        static_cast<QLabel *>(m_widget.data())->setText(s);
+        applyAutoSize();
+        break;
+    case ControlType::CommandButton:
+        static_cast<QPushButton *>(m_widget.data())->setText(s);
+        break;
+    case ControlType::CheckBox:
+    case ControlType::OptionButton:
+        static_cast<QAbstractButton *>(m_widget.data())->setText(s);
+        break;
+    default:
+        break;
+    }
+    if (changed && m_type == ControlType::Label) {
+        contentChanged();
+        raiseChange();
+    }
+}
+
+QString Control::Text() const
+{
+    switch (m_type) {
+    case ControlType::TextBox:
+        if (auto *e = qobject_cast<QLineEdit *>(m_widget.data()))
+            return e->text();
+        return static_cast<QPlainTextEdit *>(m_widget.data())->toPlainText();
+    case ControlType::ComboBox:
+        return static_cast<QComboBox *>(m_widget.data())->currentText();
+    case ControlType::ListBox: {
+        auto *l = static_cast<QListWidget *>(m_widget.data());
+        QListWidgetItem *item = l->currentItem();
+        return item && item->isSelected() ? item->text() : QString();
+    }
+    default:
+        return m_caption;
+    }
+}
+
+void Control::setText(const QString &s)
+{
+    const QScopedValueRollback<bool> code(m_codeChange, true);
+    switch (m_type) {
+    case ControlType::TextBox:
+        if (auto *e = qobject_cast<QLineEdit *>(m_widget.data())) {
+            if (e->text() != s) {
+                e->setText(s);
+                e->setCursorPosition(0);
+            }
+        } else {
+            auto *p = static_cast<QPlainTextEdit *>(m_widget.data());
+            if (p->toPlainText() != s)
+                p->setPlainText(s);
+        }
+        break;
+    case ControlType::ComboBox: {
+        auto *c = static_cast<QComboBox *>(m_widget.data());
+        if (c->isEditable()) {
+            c->setEditText(s);
+        } else {
+            c->setCurrentIndex(c->findText(s, Qt::MatchExactly));
+            if (c->currentIndex() < 0 && !s.isEmpty()) {
+                // A drop-down list shows only its own items; keep the text as
+                // the placeholder so that a sample text is still visible.
+                c->setPlaceholderText(s);
+            }
+        }
+        break;
+    }
+    case ControlType::ListBox: {
+        auto *l = static_cast<QListWidget *>(m_widget.data());
+        const auto found = l->findItems(s, Qt::MatchExactly);
+        if (found.isEmpty() || s.isEmpty()) {
+            l->setCurrentRow(-1);
+            l->clearSelection();
+        } else {
+            l->setCurrentItem(found.first());
+        }
+        break;
+    }
+    default:
+        setCaption(s);
+        break;
+    }
+}
+
+QString Control::ToolTipText() const
+{
+    return m_widget->toolTip();
+}
+
+void Control::setToolTipText(const QString &t)
+{
+    m_widget->setToolTip(t);
+}
+
+void Control::contentChanged()
+{
+    if (!m_binding)
+        m_changed = true;
+    if (m_type == ControlType::TextBox || m_type == ControlType::ComboBox)
+        raiseChange();
+}
+
+void Control::raiseChange()
+{
+    if (onChange)
+        onChange();
+}
+
+void Control::raiseClick(bool fromUser)
+{
+    const QScopedValueRollback<bool> user(m_userClick, fromUser);
+    if (onClick)
+        onClick();
+}
+
+// Colours and fonts ------------------------------------------------------------
+
+void Control::setForeColor(qint32 c)
+{
+    m_foreColor = c;
+    applyColors();
+}
+
+void Control::setBackColor(qint32 c)
+{
+    m_backColor = c;
+    applyColors();
+}
+
+void Control::setBackTransparent(bool t)
+{
+    m_backTransparent = t;
+    applyColors();
+}
+
+void Control::applyColors()
+{
+    if (m_type == ControlType::Line) {
+        static_cast<LineWidget *>(m_widget.data())->color = toQColor(m_borderColor);
+        m_widget->update();
+        return;
+    }
+    QPalette pal = m_widget->palette();
+    const QColor fg = toQColor(m_foreColor);
+    pal.setColor(QPalette::WindowText, fg);
+    pal.setColor(QPalette::Text, fg);
+    pal.setColor(QPalette::ButtonText, fg);
+    const bool paintsBack = m_type == ControlType::Label || m_type == ControlType::PictureBox;
+    if (paintsBack && !m_backTransparent) {
+        pal.setColor(QPalette::Window, toQColor(m_backColor));
+        m_widget->setAutoFillBackground(m_backColor != syscolor::ButtonFace);
+    } else if (paintsBack) {
+        m_widget->setAutoFillBackground(false);
+    }
+    m_widget->setPalette(pal);
+}
+
+void Control::setFontName(const QString &n)
+{
+    m_fontName = n;
+    applyFont();
+}
+
+void Control::setFontSize(float s)
+{
+    m_fontSize = s;
+    applyFont();
+}
+
+void Control::setFontBold(bool b)
+{
+    m_fontBold = b;
+    applyFont();
+}
+
+void Control::setFontItalic(bool i)
+{
+    m_fontItalic = i;
+    applyFont();
+}
+
+void Control::applyFont()
+{
+    QFont f = m_widget->font();
+    if (!m_fontName.isEmpty())
+        f.setFamilies({m_fontName, QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    f.setPixelSize(pointsToPixels(m_fontSize > 0 ? m_fontSize : 8.25));
+    f.setBold(m_fontBold);
+    f.setItalic(m_fontItalic);
+    m_widget->setFont(f);
+    applyAutoSize();
+}
+
+void Control::setAutoSize(bool a)
+{
+    m_autoSize = a;
+    applyAutoSize();
+}
+
+void Control::applyAutoSize()
+{
+    if (!m_autoSize)
+        return;
+    if (m_type == ControlType::Label) {
+        const QFontMetrics fm(m_widget->font());
+        const QString text = m_caption.isEmpty() ? QStringLiteral(" ") : m_caption;
+        const QRect r = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text);
+        m_width = toTwips(r.width() + 1);
+        m_height = toTwips(r.height());
+        applyGeometry();
+    } else if ((m_type == ControlType::PictureBox) && !m_picture.isNull()) {
+        m_width = toTwips(m_picture.width());
+        m_height = toTwips(m_picture.height());
+        applyGeometry();
+    }
+}
+
+// Values -------------------------------------------------------------------------
+
+int Control::Value() const
+{
+    if (m_type == ControlType::CheckBox) {
+        switch (static_cast<QCheckBox *>(m_widget.data())->checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+        }
+    }
+    if (m_type == ControlType::OptionButton)
+        return static_cast<QRadioButton *>(m_widget.data())->isChecked() ? -1 : 0;
+    return 0;
+}
+
+void Control::setValue(int v)
+{
+    const QScopedValueRollback<bool> code(m_codeChange, true);
+    if (m_type == ControlType::CheckBox) {
+        auto *c = static_cast<QCheckBox *>(m_widget.data());
+        c->setTristate(v == 2 || c->isTristate());
+        c->setCheckState(v == 1 ? Qt::Checked : v == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else if (m_type == ControlType::OptionButton) {
+        static_cast<QRadioButton *>(m_widget.data())->setChecked(v != 0);
+    }
+}
+
+QDateTime Control::dateValue() const
+{
+    auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data());
+    if (!d || d->dateTime() == d->minimumDateTime())
+        return {};
+    return d->dateTime();
+}
+
+void Control::setDateValue(const QDateTime &dt)
+{
+    auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data());
+    if (!d)
+        return;
+    const QScopedValueRollback<bool> code(m_codeChange, true);
+    d->setDateTime(dt.isValid() ? dt : d->minimumDateTime());
+}
+
+void Control::setCustomFormat(const QString &format)
+{
+    if (auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data()))
+        d->setDisplayFormat(format);
+}
+
+// Lists ---------------------------------------------------------------------------
+
+void Control::AddItem(const QString &item)
+{
+    const QScopedValueRollback<bool> binding(m_binding, true);
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data())) {
+        const QString text = c->currentText();
+        c->addItem(item);
+        if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(-1);
+    } else if (auto *l = qobject_cast<QListWidget *>(m_widget.data())) {
+        l->addItem(item);
+    }
+}
+
+void Control::setListItem(int i, const QString &item)
+{
+    if (i >= ListCount()) {
+        AddItem(item);
+        return;
+    }
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()))
+        c->setItemText(i, item);
+    else if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        l->item(i)->setText(item);
+}
+
+void Control::Clear()
+{
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()))
+        c->clear();
+    else if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        l->clear();
+}
+
+int Control::ListCount() const
+{
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()))
+        return c->count();
+    if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        return l->count();
+    return 0;
+}
+
+QString Control::List(int i) const
+{
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()))
+        return c->itemText(i);
+    if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        return l->item(i) ? l->item(i)->text() : QString();
+    return {};
+}
+
+QStringList Control::items() const
+{
+    QStringList r;
+    for (int i = 0; i < ListCount(); ++i)
+        r << List(i);
+    return r;
+}
+
+int Control::ListIndex() const
+{
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()))
+        return c->currentIndex();
+    if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        return l->currentRow();
+    return -1;
+}
+
+void Control::setListIndex(int i)
+{
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()))
+        c->setCurrentIndex(i);
+    else if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        l->setCurrentRow(i);
+}
+
+bool Control::Selected(int i) const
+{
+    if (auto *l = qobject_cast<QListWidget *>(m_widget.data()))
+        return l->item(i) && l->item(i)->isSelected();
+    return false;
+}
+
+// Pictures ------------------------------------------------------------------------
+
+bool Control::LoadPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage img = reader.read();
+    if (img.isNull())
+        return false;
+    m_picturePath = path;
+    setPicture(QPixmap::fromImage(img));
+    return true;
+}
+
+void Control::setPicture(const QPixmap &p)
+{
+    m_picture = p;
+    applyPicture();
+    applyAutoSize();
+}
+
+void Control::applyPicture()
+{
+    auto *l = qobject_cast<QLabel *>(m_widget.data());
+    if (!l || (m_type != ControlType::PictureBox && m_type != ControlType::Image))
+        return;
+    l->setScaledContents(m_type == ControlType::Image && m_stretch);
+    l->setPixmap(m_picture);
+}
+
+void Control::setStretch(bool s)
+{
+    m_stretch = s;
+    applyPicture();
+}
+
+// Other properties -------------------------------------------------------------------
+
+void Control::setLocked(bool l)
+{
+    m_locked = l;
+    if (auto *e = qobject_cast<QLineEdit *>(m_widget.data()))
+        e->setReadOnly(l);
+    if (auto *e = qobject_cast<QPlainTextEdit *>(m_widget.data()))
+        e->setReadOnly(l);
+}
+
+void Control::setBorderStyle(int b)
+{
+    m_borderStyle = b;
+    if (auto *f = qobject_cast<QFrame *>(m_widget.data())) {
+        if (qobject_cast<QLabel *>(m_widget.data()) || m_type == ControlType::Frame) {
+            f->setFrameShape(b ? QFrame::Box : QFrame::NoFrame);
+            f->setFrameShadow(QFrame::Plain);
+        }
+    }
+}
+
+void Control::setAlignment(int a)
+{
+    m_alignment = a;
+    if (auto *l = qobject_cast<QLabel *>(m_widget.data())) {
+        const Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+        l->setAlignment(h | Qt::AlignTop);
+    }
+}
+
+void Control::setEatsMouse(bool e)
+{
+    m_eatsMouse = e;
+}
+
+// Lines -----------------------------------------------------------------------------
+
+void Control::setEnds(float x1, float y1, float x2, float y2)
+{
+    m_x1 = x1;
+    m_y1 = y1;
+    m_x2 = x2;
+    m_y2 = y2;
+    auto *l = dynamic_cast<LineWidget *>(m_widget.data());
+    if (!l)
+        return;
+    const int px1 = toPixels(x1), py1 = toPixels(y1), px2 = toPixels(x2), py2 = toPixels(y2);
+    const int left = std::min(px1, px2), top = std::min(py1, py2);
+    const int w = std::abs(px2 - px1) + 1, h = std::abs(py2 - py1) + 1;
+    l->setGeometry(left, top, w, h);
+    l->from = QPointF(px1 - left + 0.5, py1 - top + 0.5);
+    l->to = QPointF(px2 - left + 0.5, py2 - top + 0.5);
+    l->update();
+}
+
+void Control::setX1(float v)
+{
+    setEnds(v, m_y1, m_x2, m_y2);
+}
+
+void Control::setY1(float v)
+{
+    setEnds(m_x1, v, m_x2, m_y2);
+}
+
+void Control::setX2(float v)
+{
+    setEnds(m_x1, m_y1, v, m_y2);
+}
+
+void Control::setY2(float v)
+{
+    setEnds(m_x1, m_y1, m_x2, v);
+}
+
+void Control::setLineStyle(int s)
+{
+    m_lineStyle = s;
+    if (auto *l = dynamic_cast<LineWidget *>(m_widget.data())) {
+        l->pen = penFor(s);
+        l->update();
+    }
+}
+
+void Control::setBorderColor(qint32 c)
+{
+    m_borderColor = c;
+    applyColors();
+}
+
+// Container and stacking ------------------------------------------------------------------
+
+QWidget *Control::container() const
+{
+    return m_widget->parentWidget();
+}
+
+Control *Control::containerControl() const
+{
+    return fromWidget(m_widget->parentWidget());
+}
+
+void Control::setContainer(QWidget *c)
+{
+    if (!c || c == m_widget->parentWidget())
+        return;
+    const bool vis = m_visible;
+    m_widget->setParent(c);
+    applyGeometry();
+    if (m_type == ControlType::Line)
+        setEnds(m_x1, m_y1, m_x2, m_y2);
+    m_widget->setVisible(vis);
+}
+
+void Control::setContainer(Control *frame)
+{
+    if (frame)
+        setContainer(frame->widget());
+}
+
+void Control::ZOrder(int position)
+{
+    if (position == 0)
+        m_widget->raise();
+    else
+        m_widget->lower();
+}
+
+void Control::Drag(int action)
+{
+    auto &dm = DragManager::instance();
+    switch (action) {
+    case 1: dm.begin(this); break;
+    case 2:
+        if (dm.source() == this)
+            dm.drop();
+        break;
+    default:
+        if (dm.source() == this)
+            dm.cancel();
+        break;
+    }
+}
+
+// Data binding -------------------------------------------------------------------------
+
+QVariant Control::boundValue() const
+{
+    switch (m_type) {
+    case ControlType::CheckBox: return Value() == 1;
+    case ControlType::OptionButton: return Value() != 0;
+    case ControlType::DTPicker: {
+        const QDateTime d = dateValue();
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case ControlType::Label: return m_caption;
+    default: return Text();
+    }
+}
+
+void Control::setBoundValue(const QVariant &v)
+{
+    const QScopedValueRollback<bool> binding(m_binding, true);
+    switch (m_type) {
+    case ControlType::CheckBox: {
+        bool on = false;
+        if (!v.isNull()) {
+            bool ok = false;
+            const int n = v.toInt(&ok);
+            on = ok ? n != 0 : v.toBool();
+        }
+        setValue(on ? 1 : 0);
+        break;
+    }
+    case ControlType::OptionButton: setValue(v.toBool() ? -1 : 0); break;
+    case ControlType::DTPicker: {
+        QDateTime d;
+        if (v.metaType().id() == QMetaType::QDateTime)
+            d = v.toDateTime();
+        else if (!v.isNull())
+            d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        setDateValue(d);
+        break;
+    }
+    case ControlType::Label: setCaption(v.isNull() ? QString() : v.toString()); break;
+    default: setText(v.isNull() ? QString() : v.toString()); break;
+    }
+    m_changed = false;
+}
+
+// Events ---------------------------------------------------------------------------------
+
+void Control::deliverMouse(int kind, int btn, int shift, QPointF pos)
+{
+    const float x = toTwips(pos.x()), y = toTwips(pos.y());
+    switch (kind) {
+    case QEvent::MouseButtonPress:
+        if (onMouseDown)
+            onMouseDown(btn, shift, x, y);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (onMouseUp)
+            onMouseUp(btn, shift, x, y);
+        break;
+    case QEvent::MouseMove:
+        if (onMouseMove)
+            onMouseMove(btn, shift, x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Control::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease
+        && t != QEvent::MouseButtonDblClick && t != QEvent::MouseMove)
+        return QObject::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || !m_widget)
+        return false;
+    auto *me = static_cast<QMouseEvent *>(event);
+    const QPointF pos = w == m_widget ? me->position()
+                                      : QPointF(w->mapTo(m_widget.data(), me->position().toPoint()));
+    const int kind = t == QEvent::MouseButtonDblClick ? int(QEvent::MouseButtonPress) : int(t);
+    const int btn = t == QEvent::MouseMove ? vbButtons(me->buttons()) : vbButton(me->button());
+    // A drag's moves and release belong to the drag manager.
+    if (DragManager::instance().active() && t != QEvent::MouseButtonPress)
+        return false;
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)
+        DragManager::instance().notePress(w->mapToGlobal(me->position().toPoint()));
+    QPointer<Control> self(this);
+    deliverMouse(kind, btn, vbShift(me->modifiers()), pos);
+    if (!self)
+        return true;
+    const bool passive = m_type == ControlType::Label || m_type == ControlType::Frame
+                         || m_type == ControlType::PictureBox || m_type == ControlType::Image;
+    if (t == QEvent::MouseMove)
+        return m_eatsMouse;
+    return m_eatsMouse || passive;
+}
+
+} // namespace rt

@@ -1,0 +1,227 @@
+#include "dialogs.h"
+
+#include "app.h"
+#include "commondialog.h"
+#include "fontcolourdialog.h"
+#include "vbcolor.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rt {
+
+namespace {
+
+// A message box whose Help button opens the help file and leaves the
+// question open, which a QMessageBox does not do.
+int showMessageBox(const QString &text, int style, const QString &title, const QString &helpFile,
+                   int context)
+{
+    QDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("msgbox"));
+    box.setWindowTitle(title);
+    auto *layout = new QVBoxLayout(&box);
+    auto *label = new QLabel(text, &box);
+    label->setWordWrap(true);
+    label->setMinimumWidth(280);
+    label->setMaximumWidth(520);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(label);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    layout->addLayout(row);
+    int result = vbCancel;
+    auto add = [&](const QString &caption, int code, bool isDefault) {
+        auto *b = new QPushButton(caption, &box);
+        b->setDefault(isDefault);
+        b->setAutoDefault(isDefault);
+        row->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, &box, [&, code] {
+            result = code;
+            box.accept();
+        });
+        return b;
+    };
+    switch (style & 7) {
+    case vbOKCancel:
+        add(QObject::tr("OK"), vbOK, true);
+        add(QObject::tr("Cancel"), vbCancel, false);
+        break;
+    case vbYesNoCancel:
+        add(QObject::tr("&Yes"), vbYes, true);
+        add(QObject::tr("&No"), vbNo, false);
+        add(QObject::tr("Cancel"), vbCancel, false);
+        break;
+    case vbYesNo:
+        add(QObject::tr("&Yes"), vbYes, true);
+        add(QObject::tr("&No"), vbNo, false);
+        break;
+    default:
+        add(QObject::tr("OK"), vbOK, true);
+        break;
+    }
+    if (style & vbMsgBoxHelpButton) {
+        auto *help = new QPushButton(QObject::tr("Help"), &box);
+        help->setAutoDefault(false);
+        row->addWidget(help);
+        QObject::connect(help, &QPushButton::clicked, &box, [=] { showHelp(helpFile, context); });
+    }
+    row->addStretch();
+    const bool canCancel = (style & 7) == vbOKCancel || (style & 7) == vbYesNoCancel || (style & 7) == 0;
+    if (box.exec() != QDialog::Accepted)
+        return canCancel ? ((style & 7) == 0 ? vbOK : vbCancel) : vbNo;
+    return result;
+}
+
+QString toQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+bool fileDialog(CommonDialog &d, bool save)
+{
+    QFileDialog fd(QApplication::activeWindow(), d.DialogTitle, d.InitDir);
+    fd.setObjectName(QStringLiteral("filedialog"));
+    fd.setOption(QFileDialog::DontUseNativeDialog);
+    fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !(d.Flags & 2))
+        fd.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString filter = toQtFilter(d.Filter);
+    if (!filter.isEmpty()) {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        fd.setNameFilters(filters);
+        if (d.FilterIndex >= 1 && d.FilterIndex <= filters.size())
+            fd.selectNameFilter(filters[d.FilterIndex - 1]);
+    }
+    if (!d.DefaultExt.isEmpty())
+        fd.setDefaultSuffix(d.DefaultExt);
+    if (!d.FileName.isEmpty())
+        fd.selectFile(d.FileName);
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+        return false;
+    const QString path = QFileInfo(fd.selectedFiles().first()).absoluteFilePath();
+    d.FileName = path;
+    d.FileTitle = QFileInfo(path).fileName();
+    return true;
+}
+
+class QtDialogs : public Dialogs
+{
+public:
+    int msgBox(const QString &text, int style, const QString &title, const QString &helpFile,
+               int context) override
+    {
+        return showMessageBox(text, style, title, helpFile, context);
+    }
+    bool showOpen(CommonDialog &d) override { return fileDialog(d, false); }
+    bool showSave(CommonDialog &d) override { return fileDialog(d, true); }
+    bool showFont(CommonDialog &d) override
+    {
+        FontColourDialog fd(QApplication::activeWindow(), (d.Flags & 256) != 0);
+        fd.setChoice(d.FontName, d.FontSize, d.FontBold, d.FontItalic, d.Color);
+        if (fd.exec() != QDialog::Accepted)
+            return false;
+        d.FontName = fd.fontName();
+        d.FontSize = fd.fontSize();
+        d.FontBold = fd.bold();
+        d.FontItalic = fd.italic();
+        if (d.Flags & 256)
+            d.Color = fd.colour();
+        return true;
+    }
+    bool showColor(CommonDialog &d) override
+    {
+        const QColor c = QColorDialog::getColor(toQColor(d.Color), QApplication::activeWindow());
+        if (!c.isValid())
+            return false;
+        d.Color = fromQColor(c);
+        return true;
+    }
+    bool showPrinter(CommonDialog &d) override
+    {
+        QPrinter printer;
+        QPrintDialog pd(&printer, QApplication::activeWindow());
+        if (pd.exec() != QDialog::Accepted)
+            return false;
+        d.Copies = printer.copyCount();
+        return true;
+    }
+    void popup(QMenu *menu) override { menu->exec(QCursor::pos()); }
+};
+
+Dialogs *&current()
+{
+    static Dialogs *d = nullptr;
+    return d;
+}
+
+} // namespace
+
+Dialogs &dialogs()
+{
+    static QtDialogs real;
+    return current() ? *current() : real;
+}
+
+void setDialogs(Dialogs *d)
+{
+    current() = d;
+}
+
+int MsgBox(const QString &text, int style, const QString &title, const QString &helpFile, int context)
+{
+    const QString t = title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return dialogs().msgBox(text, style, t, helpFile, context);
+}
+
+void PopupMenu(QMenu *menu)
+{
+    dialogs().popup(menu);
+}
+
+bool CommonDialog::ShowOpen()
+{
+    return dialogs().showOpen(*this);
+}
+
+bool CommonDialog::ShowSave()
+{
+    return dialogs().showSave(*this);
+}
+
+bool CommonDialog::ShowFont()
+{
+    return dialogs().showFont(*this);
+}
+
+bool CommonDialog::ShowColor()
+{
+    return dialogs().showColor(*this);
+}
+
+bool CommonDialog::ShowPrinter()
+{
+    return dialogs().showPrinter(*this);
+}
+
+} // namespace rt

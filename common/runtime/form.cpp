@@ -1,0 +1,244 @@
+#include "form.h"
+
+#include "control.h"
+#include "dialogs.h"
+#include "drag.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace rt {
+
+namespace {
+
+int vbButtonOf(Qt::MouseButton b)
+{
+    return b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
+int vbButtonsOf(Qt::MouseButtons bs)
+{
+    return (bs & Qt::LeftButton ? 1 : 0) | (bs & Qt::RightButton ? 2 : 0)
+           | (bs & Qt::MiddleButton ? 4 : 0);
+}
+
+} // namespace
+
+Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(name);
+    if (!parent)
+        setWindowFlag(Qt::Window);
+}
+
+void Form::setCaption(const QString &c)
+{
+    setWindowTitle(c);
+    if (QMdiSubWindow *w = mdiWindow())
+        w->setWindowTitle(c);
+}
+
+float Form::ScaleWidth() const
+{
+    return toTwips(width());
+}
+
+float Form::ScaleHeight() const
+{
+    return toTwips(height());
+}
+
+void Form::setClientSize(float w, float h)
+{
+    const QSize client(toPixels(w), toPixels(h));
+    if (QMdiSubWindow *sub = mdiWindow())
+        sub->resize(client + frameExtent());
+    else
+        resize(client);
+}
+
+QSize Form::frameExtent()
+{
+    static QSize extent;
+    if (!extent.isValid()) {
+        QMdiSubWindow probe;
+        auto *inner = new QWidget;
+        probe.setWidget(inner);
+        probe.resize(400, 300);
+        if (probe.layout())
+            probe.layout()->activate();
+        extent = probe.size() - inner->size();
+        if (extent.width() < 0 || extent.height() < 0 || extent == QSize(0, 0))
+            extent = QSize(8, 30);
+    }
+    return extent;
+}
+
+QMdiSubWindow *Form::mdiWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+QMdiSubWindow *Form::showInMdi(QMdiArea *area)
+{
+    QMdiSubWindow *sub = area->addSubWindow(this);
+    sub->setWindowTitle(windowTitle());
+    sub->installEventFilter(this);
+    sub->show();
+    show();
+    return sub;
+}
+
+QWidget *Form::outerWindow() const
+{
+    if (QMdiSubWindow *w = mdiWindow())
+        return w;
+    return const_cast<Form *>(this);
+}
+
+float Form::Width() const
+{
+    if (QMdiSubWindow *w = mdiWindow())
+        return toTwips(w->width());
+    return toTwips(width() + frameExtent().width());
+}
+
+float Form::Height() const
+{
+    if (QMdiSubWindow *w = mdiWindow())
+        return toTwips(w->height());
+    return toTwips(height() + frameExtent().height());
+}
+
+void Form::setWidth(float w)
+{
+    const int px = std::max(0, toPixels(w));
+    if (QMdiSubWindow *sub = mdiWindow())
+        sub->resize(px, sub->height());
+    else
+        resize(std::max(1, px - frameExtent().width()), height());
+}
+
+void Form::setHeight(float h)
+{
+    const int px = std::max(0, toPixels(h));
+    if (QMdiSubWindow *sub = mdiWindow())
+        sub->resize(sub->width(), px);
+    else
+        resize(width(), std::max(1, px - frameExtent().height()));
+}
+
+float Form::Left() const
+{
+    return toTwips(outerWindow()->x());
+}
+
+float Form::Top() const
+{
+    return toTwips(outerWindow()->y());
+}
+
+void Form::Move(float left, float top)
+{
+    outerWindow()->move(toPixels(left), toPixels(top));
+}
+
+void Form::centreOnScreen()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s || mdiWindow())
+        return;
+    const QRect area = s->geometry();
+    const QSize outer = size() + frameExtent();
+    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+void Form::setMousePointer(int p)
+{
+    if (p == m_pointer)
+        return;
+    if (m_pointer == 11)
+        QApplication::restoreOverrideCursor();
+    m_pointer = p;
+    if (p == 11)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void Form::showModal()
+{
+    QPointer<Form> self(this);
+    m_modal = true;
+    QWidget *outer = outerWindow();
+    outer->setWindowModality(Qt::ApplicationModal);
+    outer->show();
+    outer->raise();
+    outer->activateWindow();
+    dialogs().modalShown(this);
+    if (self && isVisible()) {
+        QEventLoop loop;
+        connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
+    }
+    if (self) {
+        m_modal = false;
+        outer->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::mousePressEvent(QMouseEvent *e)
+{
+    if (onMouseDown)
+        onMouseDown(vbButtonOf(e->button()), 0, toTwips(e->position().x()), toTwips(e->position().y()));
+}
+
+void Form::mouseMoveEvent(QMouseEvent *e)
+{
+    if (onMouseMove)
+        onMouseMove(vbButtonsOf(e->buttons()), 0, toTwips(e->position().x()), toTwips(e->position().y()));
+}
+
+void Form::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (onMouseUp)
+        onMouseUp(vbButtonOf(e->button()), 0, toTwips(e->position().x()), toTwips(e->position().y()));
+}
+
+void Form::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (!mdiWindow())
+        outerResized();
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mdiWindow() && event->type() == QEvent::Resize)
+        outerResized();
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::outerResized()
+{
+    const QSize outer = outerWindow()->size() + (mdiWindow() ? QSize() : frameExtent());
+    if (outer == m_lastOuter)
+        return;
+    m_lastOuter = outer;
+    if (onResize)
+        onResize();
+    emit resized();
+}
+
+void Form::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    emit hidden();
+}
+
+} // namespace rt

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QMdiSubWindow;
+class QMdiArea;
+
+namespace rt {
+
+class Control;
+
+// A form: the client area of one window. Its controls are positioned in
+// twips inside it. The form is a top-level window, or the widget of an MDI
+// child window whose frame then belongs to the form's outer size.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form(const QString &name, QWidget *parent = nullptr);
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString &c);
+
+    // Client area, twips.
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+    void setClientSize(float width, float height);
+
+    // Outer size and place, twips: the window's frame included.
+    float Width() const;
+    float Height() const;
+    void setWidth(float w);
+    void setHeight(float h);
+    float Left() const;
+    float Top() const;
+    void Move(float left, float top);
+    void centreOnScreen();
+
+    // The frame an MDI child window puts around its form, in pixels; the
+    // same frame is counted for top-level forms so that a stored outer size
+    // gives every form the same client area.
+    static QSize frameExtent();
+
+    QMdiSubWindow *mdiWindow() const;
+    // Puts the form into an MDI child window of the given area's.
+    QMdiSubWindow *showInMdi(QMdiArea *area);
+    QWidget *outerWindow() const;
+
+    // 0 the default pointer, 11 the hourglass.
+    int MousePointer() const { return m_pointer; }
+    void setMousePointer(int p);
+
+    // Blocks until the form is hidden or unloaded.
+    void showModal();
+    bool shownModally() const { return m_modal; }
+
+    std::function<void(int button, int shift, float x, float y)> onMouseDown;
+    std::function<void(int button, int shift, float x, float y)> onMouseMove;
+    std::function<void(int button, int shift, float x, float y)> onMouseUp;
+    std::function<void(Control *source, float x, float y)> onDragDrop;
+    std::function<void()> onResize;
+
+signals:
+    void hidden();
+    void resized();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void outerResized();
+    int m_pointer = 0;
+    bool m_modal = false;
+    QSize m_lastOuter;
+};
+
+// Each form is one instance, created (and loaded) on first use and discarded
+// by unloading it; the next use creates it afresh.
+template <class T>
+class FormInstance
+{
+public:
+    static T *get()
+    {
+        if (!ref()) {
+            T *f = new T();
+            ref() = f;
+            f->Form_Load();
+        }
+        return ref();
+    }
+    static T *ifLoaded() { return ref(); }
+    static bool loaded() { return !ref().isNull(); }
+    static void unload()
+    {
+        if (T *f = ref()) {
+            ref() = nullptr;
+            f->Form_Unload();
+            f->hide();
+            f->deleteLater();
+        }
+    }
+
+private:
+    static QPointer<T> &ref()
+    {
+        static QPointer<T> p;
+        return p;
+    }
+};
+
+} // namespace rt

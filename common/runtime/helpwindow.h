@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace rt {
+
+// The program's help: an HTML document of our own shown in a small window.
+// A help context is an anchor "context-<number>" in the document.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static HelpWindow *open(const QString &file, int context);
+    QString file() const { return m_file; }
+    int context() const { return m_context; }
+
+private:
+    HelpWindow();
+    void show(const QString &file, int context);
+    QTextBrowser *m_browser;
+    QString m_file;
+    int m_context = 0;
+};
+
+} // namespace rt
