@@ -76,9 +76,19 @@ QString programPath(const QString &relative)
     return QDir(programFolder()).filePath(relative);
 }
 
+void installHelpKey()
+{
+    static bool installed = false;
+    if (!installed && qApp) {
+        qApp->installEventFilter(new HelpKeyFilter(qApp));
+        installed = true;
+    }
+}
+
 void setHelpFile(const QString &path)
 {
     helpPath() = path;
+    installHelpKey();
 }
 
 QString helpFile()
@@ -140,7 +150,6 @@ void initApplication(QApplication &app, const QString &name)
     app.setApplicationName(name);
     if (QStyle *s = QStyleFactory::create(QStringLiteral("Fusion")))
         app.setStyle(s);
-    app.installEventFilter(new HelpKeyFilter(&app));
 }
 
 } // namespace rt

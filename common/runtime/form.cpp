@@ -57,23 +57,36 @@ float Form::ScaleHeight() const
 void Form::setClientSize(float w, float h)
 {
     const QSize client(toPixels(w), toPixels(h));
-    if (QMdiSubWindow *sub = mdiWindow())
+    if (QMdiSubWindow *sub = mdiWindow()) {
         sub->resize(client + frameExtent());
-    else
+        // The child window's own frame decides; correct by what it left.
+        if (sub->layout())
+            sub->layout()->activate();
+        if (sub->isVisible() && size() != client)
+            sub->resize(sub->size() + (client - size()));
+    } else {
         resize(client);
+    }
 }
 
 QSize Form::frameExtent()
 {
     static QSize extent;
     if (!extent.isValid()) {
-        QMdiSubWindow probe;
+        // Measured on a real MDI child window that is laid out but never
+        // shown on the screen.
+        QMdiArea area;
+        area.setAttribute(Qt::WA_DontShowOnScreen);
+        area.resize(800, 600);
         auto *inner = new QWidget;
-        probe.setWidget(inner);
-        probe.resize(400, 300);
-        if (probe.layout())
-            probe.layout()->activate();
-        extent = probe.size() - inner->size();
+        QMdiSubWindow *sub = area.addSubWindow(inner);
+        area.show();
+        sub->show();
+        sub->resize(400, 300);
+        QCoreApplication::sendPostedEvents();
+        if (sub->layout())
+            sub->layout()->activate();
+        extent = sub->size() - inner->size();
         if (extent.width() < 0 || extent.height() < 0 || extent == QSize(0, 0))
             extent = QSize(8, 30);
     }

@@ -1,0 +1,36 @@
+#include "settingsfile.h"
+
+#include "quotedvalue.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace settingsfile {
+
+qint16 readGridSize(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fallbackGridSize;
+    qv::Reader reader(f.readAll());
+    qint16 value = 0;
+    QString error;
+    if (!reader.readInt16(&value, &error) || value < 1)
+        return fallbackGridSize;
+    return value;
+}
+
+QString writeGridSize(const QString &path, qint16 gridsize)
+{
+    qv::Writer w;
+    w.writeInt16(gridsize);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return f.errorString();
+    f.write(w.data());
+    if (!f.commit())
+        return f.errorString();
+    return {};
+}
+
+} // namespace settingsfile

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// korveldb.ini in the program folder: one quoted-value line, the design
+// grid's spacing in twips.
+namespace settingsfile {
+
+inline constexpr qint16 fallbackGridSize = 400;
+
+// The grid size stored in the file; the fallback when the file is missing,
+// unreadable, does not start with an integer, or holds less than 1.
+qint16 readGridSize(const QString &path);
+
+// Creates or replaces the file atomically; returns an error message, empty
+// on success.
+QString writeGridSize(const QString &path, qint16 gridsize);
+
+} // namespace settingsfile

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "common/runtime/commondialog.h"
+#include "common/runtime/controlarray.h"
+#include "common/runtime/form.h"
+
+#include <memory>
+
+class QMenu;
+class QAction;
+
+namespace rt {
+class Toolbar;
+class StatusBar;
+} // namespace rt
+
+// The design canvas: the design itself. Every placed control is an element
+// of one of its control arrays (element 0 of each is an invisible template);
+// the project writer, the reader and the database builder walk these arrays.
+class Form1 : public rt::Form
+{
+    Q_OBJECT
+
+public:
+    Form1();
+    ~Form1() override;
+
+    // The designer's one canvas (the latest made), or nullptr.
+    static Form1 *current();
+
+    // Placed controls, by kind, with their companions at the same index.
+    rt::ControlArray textb1;
+    rt::ControlArray deslabel1;
+    rt::ControlArray mltextframe1;
+    rt::ControlArray mltext1;
+    rt::ControlArray mltextbutton1;
+    rt::ControlArray combox1;
+    rt::ControlArray comboboxlabel;
+    rt::ControlArray comboxcombo;
+    rt::ControlArray listbox1;
+    rt::ControlArray Image1;
+    rt::ControlArray Check1;
+    rt::ControlArray radio1;
+    rt::ControlArray radiocap;
+    rt::ControlArray radframe;
+    rt::ControlArray datebox1;
+
+    // The grid and the option-group selection box.
+    rt::ControlArray vertgridline;
+    rt::ControlArray horizgridline;
+    rt::ControlArray radselhor;
+    rt::ControlArray radselvert;
+
+    rt::Toolbar *Toolbar1;
+    rt::StatusBar *StatusBar1;
+    rt::CommonDialog cmmndialog1;
+
+    // Lays out the grid and clears attrcancel.
+    void Form_Load();
+    void Form_Unload() {}
+
+    // Empties the canvas in ten passes, keeping every template.
+    void clearform();
+    // Shows the grid for the current size and grid spacing.
+    void redrawgrid();
+
+    // Placing new controls.
+    void addtextbox();
+    void addlabel();
+    void addmultilinetext();
+    void addcombobox();
+    void addlistbox();
+    void addimage();
+    void addcheckbox();
+    void addradiobutton();
+    void addcalendar();
+
+    // The canvas popup's commands, for the control last right-clicked.
+    void editselected();
+    void deleteselected();
+
+    // Waits for a process up to a limit (0xFFFFFFFF: without one).
+    bool WaitForProcess(qint32 taskid, quint32 milliseconds);
+
+    // The popup menu the canvas shows on a right press (designform's hidden menu).
+    void setPopupMenu(QMenu *menu, QAction *optionsItem);
+    QMenu *popupMenu() const { return m_popup; }
+    QAction *optionsItem() const { return m_optionsItem; }
+
+    // The array that holds a control, and whether a frame is a group frame.
+    rt::ControlArray *arrayOf(const rt::Control *c);
+
+private:
+    void firstgrid();
+    void setGridLine(rt::Control *line, bool vertical, int i, float width, float height);
+    // Mouse, drop and click handlers of the placed controls and the canvas.
+    void wireHandlers();
+
+    QMenu *m_popup = nullptr;
+    QAction *m_optionsItem = nullptr;
+};
+

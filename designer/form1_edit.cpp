@@ -1,0 +1,6 @@
+#include "form1.h"
+
+// The canvas popup's Options Dialog and Delete Control commands.
+
+void Form1::editselected() {}
+void Form1::deleteselected() {}

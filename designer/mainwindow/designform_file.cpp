@@ -1,0 +1,24 @@
+#include "designform.h"
+
+#include "designer/form1.h"
+
+#include "common/runtime/app.h"
+
+#include <QCloseEvent>
+
+// The File menu, Create and Run. Saving, opening and building the database
+// come from the project-files library.
+
+void designform::mnufilenew_Click() {}
+void designform::mnufileopen_Click() {}
+void designform::mnufilesave_Click() {}
+void designform::mnufilesaveas_Click() {}
+void designform::mnufileexit_Click() {}
+
+void designform::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+}
+
+void designform::createDatabase() {}
+void designform::runDataForm() {}

@@ -1,0 +1,6 @@
+#include "designer/mainwindow/designform.h"
+
+int main(int argc, char **argv)
+{
+    return runDesigner(argc, argv);
+}

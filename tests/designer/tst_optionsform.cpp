@@ -1,0 +1,97 @@
+#include "designer/form1.h"
+#include "designer/optionsform.h"
+
+#include "common/module1.h"
+#include "common/runtime/scripteddialogs.h"
+
+#include <QTest>
+
+using namespace Module1;
+
+class tst_optionsform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entries_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("empty") << QString() << 400;
+        QTest::newRow("zero") << QStringLiteral("0") << 400;
+        QTest::newRow("20") << QStringLiteral("20") << 300;
+        QTest::newRow("1500") << QStringLiteral("1500") << 22500;
+        QTest::newRow("1501") << QStringLiteral("1501") << 400;
+        QTest::newRow("2000") << QStringLiteral("2000") << 400;
+        QTest::newRow("10.5 to even") << QStringLiteral("10.5") << 158;
+        QTest::newRow("0.1") << QStringLiteral("0.1") << 2;
+        QTest::newRow("7") << QStringLiteral("7") << 105;
+        QTest::newRow("blanks ignored") << QStringLiteral(" 2 0 ") << 300;
+    }
+
+    void entries()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, twips);
+        rt::ScriptedDialogs answers;
+        Form1 canvas;
+        canvas.setWidth(9885);
+        canvas.setHeight(4425);
+        canvas.Form_Load();
+        gridsize = 123;
+        optionsform *dlg = optionsformInstance::get();
+        QCOMPARE(dlg->gridsizetext->Text(), QString()); // never shows the current size
+        dlg->gridsizetext->setText(entry);
+        dlg->optionsok_Click();
+        QCOMPARE(int(gridsize), twips);
+        QVERIFY(!optionsformInstance::loaded());
+        if (twips < canvas.Width())
+            QCOMPARE(canvas.vertgridline(1)->X1(), float(twips));
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    void entriesBelowOneTwip_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("negative") << QStringLiteral("-5");
+        QTest::newRow("another zero") << QStringLiteral("00");
+        QTest::newRow("no number") << QStringLiteral("abc");
+        QTest::newRow("tiny fraction") << QStringLiteral("0.01");
+    }
+
+    void entriesBelowOneTwip()
+    {
+        QFETCH(QString, entry);
+        rt::ScriptedDialogs answers;
+        gridsize = 400;
+        optionsform *dlg = optionsformInstance::get();
+        dlg->gridsizetext->setText(entry);
+        dlg->optionsok_Click();
+        QCOMPARE(answers.messages(),
+                 QStringList({QStringLiteral("The grid size is a number of pixels from 1 to 1500. Leave the "
+                                             "box empty or enter 0 for the standard grid.")}));
+        QCOMPARE(gridsize, qint16(400));
+        QVERIFY(optionsformInstance::loaded());
+        QCOMPARE(dlg->gridsizetext->Text(), entry);
+        optionsformInstance::unload();
+    }
+
+    void cancelAndTheCloseBoxChangeNothing()
+    {
+        gridsize = 400;
+        optionsform *dlg = optionsformInstance::get();
+        dlg->gridsizetext->setText(QStringLiteral("20"));
+        dlg->optionscancel_Click();
+        QCOMPARE(gridsize, qint16(400));
+        QVERIFY(!optionsformInstance::loaded());
+        dlg = optionsformInstance::get();
+        dlg->show();
+        dlg->gridsizetext->setText(QStringLiteral("20"));
+        dlg->close();
+        QCOMPARE(gridsize, qint16(400));
+        QVERIFY(!optionsformInstance::loaded());
+    }
+};
+
+QTEST_MAIN(tst_optionsform)
+#include "tst_optionsform.moc"

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A fresh copy of the laid-out program folder (without the program files),
+// made the program folder for the test's lifetime.
+class AppFolder
+{
+public:
+    AppFolder();
+    ~AppFolder();
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Copies a folder tree; executables of the build are left out.
+bool copyTree(const QString &from, const QString &to);
+
+} // namespace testsupport
