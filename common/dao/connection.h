@@ -1,0 +1,55 @@
+#pragma once
+
+#include "status.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class QSqlQuery;
+
+namespace dao {
+
+// One open SQLite file. Shared (std::shared_ptr) by every Database, TableDef
+// and Recordset on that file and by an open workspace transaction; the last
+// owner to let go closes it and removes its Qt connection, after which the
+// file is a plain file again that can be copied, replaced or deleted.
+//
+// No QSqlDatabase or QSqlQuery object outlives a call into this class's
+// users: they make queries as locals, so removing the connection never finds
+// a query still using it.
+class Connection
+{
+public:
+    // Opens an existing database file; `path` is the key the workspace uses.
+    static std::shared_ptr<Connection> open(const QString &path, Status *status);
+    ~Connection();
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    const QString &path() const { return m_path; }
+    // True while the file under `path` is still the file this connection opened.
+    bool isStillAt(const QString &path) const;
+    QString connectionName() const { return m_name; }
+    QSqlDatabase database() const;
+
+    // Runs one statement with bound values; the message names the file.
+    Status exec(const QString &sql, const QVariantList &values = {}) const;
+    Status failure(const QSqlQuery &query, const QString &what) const;
+
+    // Savepoint levels this connection has joined in the open transaction.
+    int transactionLevels = 0;
+
+private:
+    Connection(const QString &path, const QString &name);
+
+    QString m_path;
+    QString m_name;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
+
+} // namespace dao

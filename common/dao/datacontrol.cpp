@@ -1,0 +1,125 @@
+#include "datacontrol.h"
+
+#include "boundcontrol.h"
+#include "connection.h"
+#include "workspace.h"
+
+namespace dao {
+
+DataControl::DataControl(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DataControl::~DataControl()
+{
+    release();
+}
+
+Status DataControl::Refresh()
+{
+    if (DatabaseName.isEmpty())
+        return Status::failure(QStringLiteral("The data control has no database to open."));
+    Status status;
+    auto connection = Workspace::instance().connect(DatabaseName, &status);
+    if (!connection)
+        return status;
+    auto recordset = Recordset::open(connection, RecordSource, ReadOnly, &status);
+    if (!recordset)
+        return status;
+
+    // The new recordset holds the connection before the old one lets go, so
+    // the file stays open (with any transaction in it) across the Refresh.
+    if (m_recordset)
+        m_recordset->setObserver(nullptr);
+    m_recordset = std::move(recordset);
+    m_recordset->setObserver(this);
+    currentRecordChanged(*m_recordset);
+    return {};
+}
+
+void DataControl::release()
+{
+    if (m_recordset)
+        m_recordset->setObserver(nullptr);
+    m_recordset.reset();
+}
+
+void DataControl::bind(BoundControl *control)
+{
+    if (!control || m_bound.contains(control))
+        return;
+    m_bound.append(control);
+    if (m_recordset)
+        show(control);
+}
+
+void DataControl::unbind(BoundControl *control)
+{
+    m_bound.removeAll(control);
+}
+
+void DataControl::unbindAll()
+{
+    m_bound.clear();
+}
+
+void DataControl::show(BoundControl *control)
+{
+    QVariant value;
+    if (m_recordset) {
+        const int field = m_recordset->fieldIndex(control->boundField());
+        if (field >= 0)
+            value = m_recordset->value(field);
+    }
+    control->setBoundValue(value);
+    control->setBoundChanged(false);
+}
+
+void DataControl::showAll()
+{
+    // A control's handler may unbind controls while it runs; work on a copy
+    // and skip those that are gone.
+    const QList<BoundControl *> controls = m_bound;
+    for (BoundControl *control : controls) {
+        if (m_bound.contains(control))
+            show(control);
+    }
+}
+
+bool DataControl::boundValuesChanged() const
+{
+    for (const BoundControl *control : m_bound) {
+        if (control->boundChanged() && m_recordset && m_recordset->fieldIndex(control->boundField()) >= 0)
+            return true;
+    }
+    return false;
+}
+
+Status DataControl::takeBoundValues(Recordset &recordset)
+{
+    for (BoundControl *control : std::as_const(m_bound)) {
+        if (!control->boundChanged())
+            continue;
+        const int field = recordset.fieldIndex(control->boundField());
+        if (field < 0)
+            continue;
+        if (Status s = recordset.setValue(field, control->boundValue()); !s)
+            return s;
+    }
+    return {};
+}
+
+void DataControl::currentRecordChanged(Recordset &)
+{
+    showAll();
+    emit repositioned();
+}
+
+void DataControl::currentRecordDeleted(Recordset &)
+{
+    for (BoundControl *control : std::as_const(m_bound))
+        control->setBoundChanged(false);
+}
+
+} // namespace dao

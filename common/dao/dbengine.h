@@ -1,0 +1,43 @@
+#pragma once
+
+#include "status.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace dao {
+
+class Database;
+
+// The engine object with its one default workspace. Every opener of a file
+// (OpenDatabase, a data control's Refresh) shares one connection to it, and
+// the workspace's transaction covers every database open in the engine.
+class DBEngine
+{
+public:
+    // Opens an existing database file (shared, read-write). A missing file,
+    // or one that is no database of this engine, gives nullptr and a message
+    // naming the file in *status.
+    static std::unique_ptr<Database> OpenDatabase(const QString &path, Status *status);
+
+    // Transactions nest. The stores and deletions made between BeginTrans and
+    // CommitTrans or Rollback, through any recordset of any open database,
+    // are committed or undone together; a transaction survives a data
+    // control's Refresh. CommitTrans and Rollback without BeginTrans fail.
+    static Status BeginTrans();
+    static Status CommitTrans();
+    static Status Rollback();
+    static bool inTransaction();
+    static int transactionLevel();
+
+    // Writes a fresh template database at `path` (replacing a file there):
+    // `table1` with the one field `recnumber` (Long). Written beside the
+    // target and moved into place, so a failure leaves the old file as it was.
+    static Status createTemplate(const QString &path);
+
+    // True while some recordset, Database or transaction holds the file open.
+    static bool isOpen(const QString &path);
+};
+
+} // namespace dao

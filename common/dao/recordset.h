@@ -1,0 +1,150 @@
+#pragma once
+
+#include "status.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace dao {
+
+class Connection;
+class Recordset;
+
+// What a data control needs to hear from the recordset it owns; the
+// recordset calls it around every change of its current record, whoever
+// called the move (the data control itself or the form through recordset()).
+class RecordsetObserver
+{
+public:
+    virtual ~RecordsetObserver() = default;
+    // True when a bound control holds a change not yet stored.
+    virtual bool boundValuesChanged() const = 0;
+    // Puts the changed bound values into the pending record (Update does this first).
+    virtual Status takeBoundValues(Recordset &recordset) = 0;
+    // The current record changed or was stored: show it.
+    virtual void currentRecordChanged(Recordset &recordset) = 0;
+    // The current record was deleted: there is nothing to store any more.
+    virtual void currentRecordDeleted(Recordset &recordset) = 0;
+};
+
+// A dynaset over one table: on opening it holds the row ids of the rows its
+// source selected, in table (row id) order, and reads a row's fields only
+// when the row becomes current. Rows stored after AddNew are appended to it,
+// so such a row stands last; rows that stop matching the source after an
+// Edit stay in it, as in a dynaset.
+//
+// Positions are as in DAO: BOF before the first record, EOF after the last,
+// both true when it holds no record. After Delete there is no current record
+// until the next move; MoveNext then goes to the record that followed the
+// deleted one, MovePrevious to the one before it.
+//
+// RecordCount is always exact (the number of row ids held), not only after
+// MoveLast.
+class Recordset
+{
+public:
+    // Opens `source` (a table name in any letter case, or a select text, see
+    // JetSelect) on `connection`. Positioned on the first record, if any.
+    static std::unique_ptr<Recordset> open(const std::shared_ptr<Connection> &connection,
+                                           const QString &source, bool readOnly, Status *status);
+    ~Recordset();
+
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    bool BOF() const;
+    bool isEOF() const; // EOF is a C macro
+    int RecordCount() const;
+    // 0-based index of the current record; -1 when there is none (or a new record is pending).
+    int AbsolutePosition() const;
+
+    Status MoveFirst();
+    Status MoveLast();
+    Status MoveNext();
+    Status MovePrevious();
+
+    Status AddNew();
+    Status Edit();
+    Status Update();
+    Status CancelUpdate();
+    Status Delete();
+
+    // The first record, in recordset order, that meets `criteria` (the
+    // conditions of a WHERE clause) becomes current. Without a match NoMatch
+    // is true and the current record stays as it was.
+    Status FindFirst(const QString &criteria);
+    bool NoMatch() const { return m_noMatch; }
+
+    int fieldCount() const { return int(m_names.size()); }
+    QString fieldName(int i) const { return m_names.value(i); }
+    int fieldType(int i) const { return m_types.value(i); }
+    QStringList fieldNames() const { return m_names; }
+    // Position of a field by name, letter case ignored; -1 when there is none.
+    int fieldIndex(const QString &name) const;
+
+    // Values of the current (or pending) record; null as an invalid QVariant,
+    // also when there is no current record or no such field. See FieldValue
+    // for the type of each field's value.
+    QVariant value(int i) const;
+    QVariant value(const QString &name) const;
+    // Needs a pending AddNew or Edit; the value is converted to the field's type.
+    Status setValue(int i, const QVariant &v);
+    Status setValue(const QString &name, const QVariant &v);
+
+    bool readOnly() const { return m_readOnly; }
+    bool hasCurrent() const;
+    // What is pending: nothing, an Edit of the current record, or a new record.
+    enum EditMode { EditNone, EditInProgress, EditAdd };
+    EditMode editMode() const { return m_editMode; }
+
+    QString tableName() const { return m_table; }
+    QString databasePath() const;
+
+    void setObserver(RecordsetObserver *observer) { m_observer = observer; }
+
+private:
+    Recordset() = default;
+
+    Status checkWritable() const;
+    Status noCurrentRecord() const;
+    // Before the current record changes: stores changed bound values of a
+    // writable recordset, or drops what is pending.
+    Status leaveRecord();
+    void dropPending();
+    Status storePending();
+    Status loadCurrent();
+    Status moveTo(int pos);
+    void notifyChanged();
+    int indexOfRowid(qint64 rowid) const;
+
+    std::shared_ptr<Connection> m_connection;
+    QString m_table;
+    QString m_rowid; // the name that reaches the row id in this table
+    QStringList m_names;
+    QList<int> m_types;
+
+    QList<qint64> m_rowids;
+    bool m_sorted = true; // m_rowids ascending, so a match can be found by binary search
+    qint64 m_highestRowid = 0; // the highest row id this recordset has held
+    int m_pos = -1;       // -1 BOF, m_rowids.size() EOF
+    bool m_onDeleted = false;
+
+    QVariantList m_values;
+    QList<bool> m_changed;
+    bool m_rowGone = false;
+
+    EditMode m_editMode = EditNone;
+    int m_posBeforeAdd = -1;
+    bool m_onDeletedBeforeAdd = false;
+
+    bool m_readOnly = false;
+    bool m_noMatch = false;
+    RecordsetObserver *m_observer = nullptr;
+    bool m_quiet = false;
+};
+
+} // namespace dao

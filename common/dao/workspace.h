@@ -1,0 +1,49 @@
+#pragma once
+
+#include "status.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace dao {
+
+class Connection;
+
+// The engine's default workspace: the one place that knows which database
+// files are open, so that every opener of one file shares one connection, and
+// that owns the transaction spanning all of them.
+//
+// Transactions are SQLite savepoints named by level, so they nest. Each
+// connection that takes part holds a reference from the transaction while it
+// is open: a data control's Refresh drops its old recordset and opens a new
+// one, and the connection (with the transaction inside it) must survive that.
+class Workspace
+{
+public:
+    static Workspace &instance();
+
+    // The shared connection to the database at `path`, opened on first use.
+    std::shared_ptr<Connection> connect(const QString &path, Status *status);
+    // True while any owner holds a connection to the file at `path`.
+    bool isOpen(const QString &path) const;
+    // The key under which a path's connection is shared.
+    static QString key(const QString &path);
+
+    Status beginTrans();
+    Status commitTrans();
+    Status rollback();
+    int transactionLevel() const { return m_level; }
+
+private:
+    Workspace() = default;
+    Status join(Connection &connection, int upToLevel);
+
+    QHash<QString, std::weak_ptr<Connection>> m_open;
+    std::vector<std::shared_ptr<Connection>> m_inTransaction;
+    int m_level = 0;
+};
+
+} // namespace dao

@@ -1,0 +1,109 @@
+#include "helper_daotest.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+QString makeDatabase(const QString &path, const FieldList &fields, const QList<QVariantList> &rows)
+{
+    if (dao::Status s = dao::DBEngine::createTemplate(path); !s)
+        return s.error;
+    dao::Status status;
+    auto db = dao::DBEngine::OpenDatabase(path, &status);
+    if (!db)
+        return status.error;
+    dao::TableDef *table = db->TableDefs(QStringLiteral("table1"));
+    if (!table)
+        return QStringLiteral("no table1");
+    for (const auto &f : fields) {
+        if (dao::Status s = table->appendField(f.first, f.second); !s)
+            return s.error;
+    }
+    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+    if (!rs)
+        return status.error;
+    for (const QVariantList &row : rows) {
+        if (dao::Status s = rs->AddNew(); !s)
+            return s.error;
+        for (int i = 0; i < row.size(); ++i) {
+            if (dao::Status s = rs->setValue(i, row.at(i)); !s)
+                return s.error;
+        }
+        if (dao::Status s = rs->Update(); !s)
+            return s.error;
+    }
+    rs.reset();
+    db->Close();
+    return QString();
+}
+
+namespace {
+
+int g_raw = 0;
+
+template<typename F>
+void withRaw(const QString &path, F f)
+{
+    const QString name = QStringLiteral("raw-test-%1").arg(++g_raw);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+        f(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+QList<QVariantList> rawRows(const QString &path, const QString &sql)
+{
+    QList<QVariantList> rows;
+    withRaw(path, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            rows.append({QStringLiteral("ERROR: ") + q.lastError().text()});
+            return;
+        }
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant v = q.value(i);
+                row.append(v.isNull() ? QVariant() : v); // null as null, whatever its column
+            }
+            rows.append(row);
+        }
+    });
+    return rows;
+}
+
+QString rawExec(const QString &path, const QString &sql)
+{
+    QString error;
+    withRaw(path, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            error = q.lastError().text();
+    });
+    return error;
+}
+
+QList<int> storedRecnumbers(const QString &path)
+{
+    QList<int> numbers;
+    for (const QVariantList &row : rawRows(path, QStringLiteral("SELECT recnumber FROM table1 ORDER BY rowid")))
+        numbers.append(row.value(0).toInt());
+    return numbers;
+}
+
+QStringList engineConnections()
+{
+    QStringList names;
+    for (const QString &n : QSqlDatabase::connectionNames()) {
+        if (n.startsWith(QLatin1String("krv-dao")))
+            names.append(n);
+    }
+    return names;
+}
