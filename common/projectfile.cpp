@@ -1,0 +1,353 @@
+#include "projectfile.h"
+
+#include "kinds.h"
+#include "quotedvalue.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace projectfile {
+
+namespace {
+
+// Reads one section's values in order; the first failure is kept.
+class SectionReader
+{
+public:
+    SectionReader(qv::Reader &r, const QString &header, int number) : m_r(r), m_header(header), m_number(number) {}
+
+    bool failed() const { return !m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    void str(QString *out, const char *what) { run([&](QString *e) { return m_r.readString(out, e); }, what); }
+    void single(float *out, const char *what) { run([&](QString *e) { return m_r.readSingle(out, e); }, what); }
+    void int16(qint16 *out, const char *what) { run([&](QString *e) { return m_r.readInt16(out, e); }, what); }
+    void int32(qint32 *out, const char *what) { run([&](QString *e) { return m_r.readInt32(out, e); }, what); }
+    void boolean(bool *out, const char *what) { run([&](QString *e) { return m_r.readBool(out, e); }, what); }
+    void date(QDateTime *out, const char *what) { run([&](QString *e) { return m_r.readDate(out, e); }, what); }
+    void tlhw(Geometry *g, const char *whose = nullptr)
+    {
+        const QString p = whose ? QString::fromLatin1(whose) + QLatin1Char(' ') : QString();
+        const QByteArray top = (p + QStringLiteral("Top")).toLatin1(), left = (p + QStringLiteral("Left")).toLatin1(),
+                         height = (p + QStringLiteral("Height")).toLatin1(), width = (p + QStringLiteral("Width")).toLatin1();
+        single(&g->top, top.constData());
+        single(&g->left, left.constData());
+        single(&g->height, height.constData());
+        single(&g->width, width.constData());
+    }
+    // "[List Contents]", the items, "[End List Contents]".
+    void list(QStringList *items)
+    {
+        if (failed())
+            return;
+        auto marker = m_r.next();
+        if (!marker) {
+            fail(QStringLiteral("the list of items is missing"));
+            return;
+        }
+        for (;;) {
+            auto v = m_r.next();
+            if (!v) {
+                fail(QStringLiteral("the list of items has no \"%1\"").arg(sections::endlistcontents));
+                return;
+            }
+            const QString text = v->kind == qv::Value::String ? v->text : v->raw.trimmed();
+            if (v->kind == qv::Value::String && text == sections::endlistcontents)
+                return;
+            items->append(text);
+        }
+    }
+
+private:
+    template <class F>
+    void run(F read, const char *what)
+    {
+        if (failed())
+            return;
+        QString e;
+        if (!read(&e))
+            fail(QStringLiteral("%1 (%2)").arg(e, QString::fromLatin1(what)));
+    }
+    void fail(const QString &what)
+    {
+        m_error = QStringLiteral("section %1 number %2: %3").arg(m_header).arg(m_number).arg(what);
+    }
+
+    qv::Reader &m_r;
+    QString m_header;
+    int m_number;
+    QString m_error;
+};
+
+} // namespace
+
+ReadResult parse(const QByteArray &bytes)
+{
+    ReadResult result;
+    Design &d = result.design;
+    qv::Reader r(bytes);
+    while (auto v = r.next()) {
+        if (v->kind != qv::Value::String)
+            continue;
+        const QString h = v->text;
+        QString error;
+        if (h == sections::formsize) {
+            SectionReader s(r, h, 1);
+            s.single(&d.formHeight, "Height");
+            s.single(&d.formWidth, "Width");
+            d.hasFormSize = !s.failed();
+            error = s.error();
+        } else if (h == sections::textbox) {
+            Textbox t;
+            SectionReader s(r, h, int(d.textboxes.size()) + 1);
+            s.str(&t.dataField, "DataField");
+            s.tlhw(&t.g);
+            s.int32(&t.foreColor, "ForeColor");
+            error = s.error();
+            d.textboxes << t;
+        } else if (h == sections::label) {
+            Label l;
+            SectionReader s(r, h, int(d.labels.size()) + 1);
+            s.str(&l.caption, "Caption");
+            s.tlhw(&l.g);
+            s.int32(&l.foreColor, "ForeColor");
+            s.str(&l.fontName, "font name");
+            s.boolean(&l.fontBold, "FontBold");
+            s.boolean(&l.fontItalic, "FontItalic");
+            s.single(&l.fontSize, "FontSize");
+            error = s.error();
+            d.labels << l;
+        } else if (h == sections::multilinetext) {
+            Multiline m;
+            SectionReader s(r, h, int(d.multilines.size()) + 1);
+            s.str(&m.dataField, "DataField");
+            s.tlhw(&m.frame, "frame");
+            s.tlhw(&m.text, "text");
+            s.tlhw(&m.button, "button");
+            error = s.error();
+            d.multilines << m;
+        } else if (h == sections::combobox) {
+            Combo c;
+            SectionReader s(r, h, int(d.combos.size()) + 1);
+            s.str(&c.dataField, "DataField");
+            s.str(&c.caption, "Caption");
+            s.tlhw(&c.g);
+            s.list(&c.items);
+            error = s.error();
+            d.combos << c;
+        } else if (h == sections::listbox) {
+            ListBox l;
+            SectionReader s(r, h, int(d.listboxes.size()) + 1);
+            s.str(&l.dataField, "DataField");
+            s.tlhw(&l.g);
+            s.list(&l.items);
+            error = s.error();
+            d.listboxes << l;
+        } else if (h == sections::image) {
+            Image i;
+            SectionReader s(r, h, int(d.images.size()) + 1);
+            s.str(&i.path, "picture path");
+            s.str(&i.fileName, "picture file name");
+            s.tlhw(&i.g);
+            error = s.error();
+            d.images << i;
+        } else if (h == sections::checkbox) {
+            Check c;
+            SectionReader s(r, h, int(d.checks.size()) + 1);
+            s.str(&c.dataField, "DataField");
+            s.str(&c.caption, "Caption");
+            s.tlhw(&c.g);
+            s.int16(&c.value, "Value");
+            s.int32(&c.foreColor, "ForeColor");
+            s.str(&c.fontName, "FontName");
+            s.single(&c.fontSize, "FontSize");
+            s.boolean(&c.fontBold, "FontBold");
+            s.boolean(&c.fontItalic, "FontItalic");
+            error = s.error();
+            d.checks << c;
+        } else if (h == sections::radiobutton) {
+            Radio o;
+            SectionReader s(r, h, int(d.radios.size()) + 1);
+            s.str(&o.dataField, "DataField");
+            s.str(&o.caption, "Caption");
+            s.tlhw(&o.g);
+            s.boolean(&o.value, "Value");
+            s.int32(&o.foreColor, "ForeColor");
+            s.str(&o.fontName, "FontName");
+            s.single(&o.fontSize, "FontSize");
+            s.boolean(&o.fontBold, "FontBold");
+            s.boolean(&o.fontItalic, "FontItalic");
+            s.str(&o.tag, "Tag");
+            error = s.error();
+            d.radios << o;
+        } else if (h == sections::radioframe) {
+            Frame f;
+            SectionReader s(r, h, int(d.frames.size()) + 1);
+            s.tlhw(&f.g);
+            error = s.error();
+            d.frames << f;
+        } else if (h == sections::calendar) {
+            Calendar c;
+            SectionReader s(r, h, int(d.calendars.size()) + 1);
+            s.str(&c.dataField, "DataField");
+            s.date(&c.value, "date value");
+            s.single(&c.top, "Top");
+            s.single(&c.left, "Left");
+            error = s.error();
+            d.calendars << c;
+        } else if (h == sections::datafile) {
+            QString path;
+            SectionReader s(r, h, 1);
+            s.str(&path, "database path");
+            error = s.error();
+            d.dataFile = path;
+        }
+        if (!error.isEmpty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+ReadResult readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ReadResult r;
+        r.error = QStringLiteral("The project file %1 cannot be read: %2").arg(path, f.errorString());
+        return r;
+    }
+    ReadResult r = parse(f.readAll());
+    if (!r.ok())
+        r.error = QStringLiteral("The project file %1 cannot be read: %2").arg(path, r.error);
+    return r;
+}
+
+QByteArray write(const Design &d, QString *error)
+{
+    qv::Writer w;
+    auto tlhw = [&](const Geometry &g) {
+        w.writeSingle(g.top);
+        w.writeSingle(g.left);
+        w.writeSingle(g.height);
+        w.writeSingle(g.width);
+    };
+    auto list = [&](const QStringList &items) {
+        w.writeString(sections::listcontents);
+        for (const QString &i : items)
+            w.writeString(i);
+        w.writeString(sections::endlistcontents);
+    };
+    w.writeString(sections::formsize);
+    w.writeSingle(d.formHeight);
+    w.writeSingle(d.formWidth);
+    for (const Textbox &t : d.textboxes) {
+        w.writeString(sections::textbox);
+        w.writeString(t.dataField);
+        tlhw(t.g);
+        w.writeInt32(t.foreColor);
+    }
+    for (const Label &l : d.labels) {
+        w.writeString(sections::label);
+        w.writeString(l.caption);
+        tlhw(l.g);
+        w.writeInt32(l.foreColor);
+        w.writeString(l.fontName);
+        w.writeBool(l.fontBold);
+        w.writeBool(l.fontItalic);
+        w.writeSingle(l.fontSize);
+    }
+    for (const Multiline &m : d.multilines) {
+        w.writeString(sections::multilinetext);
+        w.writeString(m.dataField);
+        tlhw(m.frame);
+        tlhw(m.text);
+        tlhw(m.button);
+    }
+    for (const Combo &c : d.combos) {
+        w.writeString(sections::combobox);
+        w.writeString(c.dataField);
+        w.writeString(c.caption);
+        tlhw(c.g);
+        list(c.items);
+    }
+    for (const ListBox &l : d.listboxes) {
+        w.writeString(sections::listbox);
+        w.writeString(l.dataField);
+        tlhw(l.g);
+        list(l.items);
+    }
+    for (const Image &i : d.images) {
+        w.writeString(sections::image);
+        w.writeString(i.path);
+        w.writeString(i.fileName);
+        tlhw(i.g);
+    }
+    for (const Check &c : d.checks) {
+        w.writeString(sections::checkbox);
+        w.writeString(c.dataField);
+        w.writeString(c.caption);
+        tlhw(c.g);
+        w.writeInt16(c.value);
+        w.writeInt32(c.foreColor);
+        w.writeString(c.fontName);
+        w.writeSingle(c.fontSize);
+        w.writeBool(c.fontBold);
+        w.writeBool(c.fontItalic);
+    }
+    for (const Radio &o : d.radios) {
+        w.writeString(sections::radiobutton);
+        w.writeString(o.dataField);
+        w.writeString(o.caption);
+        tlhw(o.g);
+        w.writeBool(o.value);
+        w.writeInt32(o.foreColor);
+        w.writeString(o.fontName);
+        w.writeSingle(o.fontSize);
+        w.writeBool(o.fontBold);
+        w.writeBool(o.fontItalic);
+        w.writeString(o.tag);
+    }
+    for (const Frame &f : d.frames) {
+        w.writeString(sections::radioframe);
+        tlhw(f.g);
+    }
+    for (const Calendar &c : d.calendars) {
+        w.writeString(sections::calendar);
+        w.writeString(c.dataField);
+        w.writeDate(c.value);
+        w.writeSingle(c.top);
+        w.writeSingle(c.left);
+    }
+    if (d.dataFile) {
+        w.writeString(sections::datafile);
+        w.writeString(*d.dataFile);
+    }
+    if (error)
+        *error = w.error();
+    return w.data();
+}
+
+QString saveFile(const QString &path, const Design &design)
+{
+    QString error;
+    const QByteArray bytes = write(design, &error);
+    if (!error.isEmpty())
+        return QStringLiteral("The project file %1 cannot hold the design: %2").arg(path, error);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QStringLiteral("The project file %1 cannot be written: %2").arg(path, f.errorString());
+    f.write(bytes);
+    if (!f.commit())
+        return QStringLiteral("The project file %1 cannot be written: %2").arg(path, f.errorString());
+    return {};
+}
+
+QString bareFileName(const QString &path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+} // namespace projectfile

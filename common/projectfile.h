@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The project file <name>.dbd: the design between runs. Both programs read
+// it through here, and the designer writes it through here, so the one
+// layout lives in one place. Positions and sizes are twips, relative to the
+// control's container.
+namespace projectfile {
+
+struct Geometry {
+    float top = 0, left = 0, height = 0, width = 0;
+};
+
+struct Textbox {
+    QString dataField;
+    Geometry g;
+    qint32 foreColor = 0;
+};
+struct Label {
+    QString caption;
+    Geometry g;
+    qint32 foreColor = 0;
+    QString fontName;
+    bool fontBold = false, fontItalic = false;
+    float fontSize = 8.25f;
+};
+struct Multiline {
+    QString dataField;
+    Geometry frame, text, button; // text and button relative to the frame
+};
+struct Combo {
+    QString dataField;
+    QString caption;
+    Geometry g;
+    QStringList items;
+};
+struct ListBox {
+    QString dataField;
+    Geometry g;
+    QStringList items;
+};
+struct Image {
+    QString path;     // the full path of the picture when it was saved
+    QString fileName; // the picture's file name alone
+    Geometry g;
+};
+struct Check {
+    QString dataField, caption;
+    Geometry g;
+    qint16 value = 0; // 0 unticked, 1 ticked, 2 greyed
+    qint32 foreColor = 0;
+    QString fontName;
+    float fontSize = 8.25f;
+    bool fontBold = false, fontItalic = false;
+};
+struct Radio {
+    QString dataField, caption;
+    Geometry g; // relative to its group frame once grouped
+    bool value = false;
+    qint32 foreColor = 0;
+    QString fontName;
+    float fontSize = 8.25f;
+    bool fontBold = false, fontItalic = false;
+    QString tag; // the number of its group frame in file order, "" when ungrouped
+};
+struct Frame {
+    Geometry g;
+};
+struct Calendar {
+    QString dataField;
+    QDateTime value;
+    float top = 0, left = 0;
+};
+
+// One design, each kind's elements in file order (the k-th is element k).
+struct Design {
+    float formHeight = 0, formWidth = 0;
+    bool hasFormSize = false;
+    QList<Textbox> textboxes;
+    QList<Label> labels;
+    QList<Multiline> multilines;
+    QList<Combo> combos;
+    QList<ListBox> listboxes;
+    QList<Image> images;
+    QList<Check> checks;
+    QList<Radio> radios;
+    QList<Frame> frames;
+    QList<Calendar> calendars;
+    std::optional<QString> dataFile;
+};
+
+struct ReadResult {
+    Design design;
+    QString error; // empty when the file was read whole
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads a whole file's text. Values outside the known sections are passed
+// over; a section that ends early or holds a value of the wrong form is an
+// error naming the section, its number among its kind and the value.
+ReadResult parse(const QByteArray &bytes);
+// Reads a file; the error then names the file as well.
+ReadResult readFile(const QString &path);
+
+// The file's text: "[Form Size]", then the sections in kind order, then
+// "[Data File]" when the design carries one. An error names the first text
+// that the file cannot hold (a double quote, a line end, a character outside
+// the single-byte code page).
+QByteArray write(const Design &design, QString *error = nullptr);
+
+// Writes a file atomically: a failed write leaves the old file untouched.
+QString saveFile(const QString &path, const Design &design);
+
+// The last part of a path after its last "/" or "\": a picture named in a
+// file is used by its bare name only.
+QString bareFileName(const QString &path);
+
+} // namespace projectfile
