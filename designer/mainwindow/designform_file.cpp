@@ -6,8 +6,7 @@
 
 #include <QCloseEvent>
 
-// The File menu, Create and Run. Saving, opening and building the database
-// come from the project-files library.
+// The File menu. Saving and opening come from the project-files library.
 
 void designform::mnufilenew_Click() {}
 void designform::mnufileopen_Click() {}
@@ -19,6 +18,3 @@ void designform::closeEvent(QCloseEvent *e)
 {
     e->accept();
 }
-
-void designform::createDatabase() {}
-void designform::runDataForm() {}

@@ -1,0 +1,4 @@
+#include "designform.h"
+
+// "Run": the data-entry form, shown modally.
+void designform::runDataForm() {}
