@@ -1,6 +1,8 @@
 #include "form1.h"
 
-bool Form1::WaitForProcess(qint32, quint32)
+#include "common/runtime/files.h"
+
+bool Form1::WaitForProcess(qint32 taskid, quint32 milliseconds)
 {
-    return false;
+    return rt::waitForProcess(taskid, milliseconds);
 }

@@ -1,0 +1,123 @@
+#include "files.h"
+
+#include "app.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace rt {
+
+namespace {
+QHash<qint64, int> &exitStatuses()
+{
+    static QHash<qint64, int> s;
+    return s;
+}
+} // namespace
+
+QString copyFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.exists())
+        return QStringLiteral("%1 does not exist").arg(from);
+    if (QFile::exists(to) && !QFile::remove(to))
+        return QStringLiteral("%1 cannot be replaced").arg(to);
+    if (!source.copy(to))
+        return QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, source.errorString());
+    return {};
+}
+
+QString deleteFiles(const QString &folder, const QString &pattern)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(folder);
+    const QString glob = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+    for (const QString &name : dir.entryList({glob}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!dir.remove(name))
+            return QStringLiteral("%1 cannot be deleted").arg(dir.filePath(name));
+    }
+    return {};
+}
+
+QString getsystemdir()
+{
+    return QDir::cleanPath(programPath(QStringLiteral("system")));
+}
+
+qint64 startProcess(const QString &program, const QStringList &arguments, const QString &folder,
+                    const QString &errorFile, QString *error)
+{
+    const QByteArray prog = QFile::encodeName(program);
+    QList<QByteArray> args{prog};
+    for (const QString &a : arguments)
+        args << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray dir = QFile::encodeName(folder);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const QByteArray err = QFile::encodeName(errorFile);
+    if (!errorFile.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.constData(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, prog.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (error)
+            *error = QStringLiteral("%1 cannot be started: %2").arg(program, QString::fromLocal8Bit(std::strerror(rc)));
+        return 0;
+    }
+    return pid;
+}
+
+bool waitForProcess(qint64 pid, quint32 milliseconds)
+{
+    if (pid <= 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid_t(pid), &status, milliseconds == INFINITE ? 0 : WNOHANG);
+        if (r == pid_t(pid)) {
+            exitStatuses()[pid] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        }
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return false; // no such child: it ended and was reaped, or was never ours
+        }
+        if (clock.elapsed() >= qint64(milliseconds))
+            return true; // a time-out is not a failure of the wait
+        QThread::msleep(5);
+    }
+}
+
+int processExitStatus(qint64 pid)
+{
+    return exitStatuses().value(pid, -1);
+}
+
+} // namespace rt

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Files and processes as the program uses them.
+namespace rt {
+
+// Copies a file over an existing one; returns an error message, empty on success.
+QString copyFile(const QString &from, const QString &to);
+// Deletes every file of a folder matching a pattern ("*.*": all); folders stay.
+QString deleteFiles(const QString &folder, const QString &pattern = QStringLiteral("*.*"));
+
+// The folder of the system's runtime files. This platform has none, so it is
+// the program folder's "system" folder, which holds stand-ins under the
+// names the package expects. No trailing separator.
+QString getsystemdir();
+
+// Starts a program with an argument list (never through a shell), in a
+// folder, with no window; its standard error goes to errorFile when one is
+// given. Returns the process id, or 0 with an error message.
+qint64 startProcess(const QString &program, const QStringList &arguments, const QString &folder,
+                    const QString &errorFile, QString *error);
+
+inline constexpr quint32 INFINITE = 0xFFFFFFFFu;
+// Waits for a process this program started, up to a time limit in
+// milliseconds (INFINITE: without one). True unless the wait itself failed;
+// false for an id that names no process of ours any more.
+bool waitForProcess(qint64 pid, quint32 milliseconds);
+// The exit status of a process that waitForProcess saw end; -1 while unknown
+// or when it ended through a signal.
+int processExitStatus(qint64 pid);
+
+} // namespace rt

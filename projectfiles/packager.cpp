@@ -1,0 +1,190 @@
+#include "packager.h"
+
+#include "common/kinds.h"
+#include "common/module1.h"
+#include "common/projectfile.h"
+#include "common/quotedvalue.h"
+#include "common/runtime/app.h"
+#include "common/runtime/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Module1;
+
+namespace projectfiles {
+
+namespace {
+
+QString failed(const QString &step, const QString &detail)
+{
+    return QStringLiteral("The distribution package was not built. %1 failed: %2").arg(step, detail);
+}
+
+QString appendTo(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::Append))
+        return QStringLiteral("%1: %2").arg(path, f.errorString());
+    if (f.write(bytes) != bytes.size())
+        return QStringLiteral("%1: %2").arg(path, f.errorString());
+    f.close();
+    return {};
+}
+
+} // namespace
+
+QString packageSuccessMessage(const QString &name)
+{
+    return QStringLiteral("Your Distributable database files have been created successfully! They are situated in the '\\Distribute\\")
+           + name + QStringLiteral("' folder.");
+}
+
+QString setupListLine(const QString &key, int number, const QString &fileName)
+{
+    return QStringLiteral("%1%2=@%3,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0\r\n")
+        .arg(key)
+        .arg(number)
+        .arg(fileName);
+}
+
+QString buildpackage()
+{
+    const QDir app(rt::programFolder());
+    const QString master = app.filePath(QStringLiteral("master"));
+    const QString package = app.filePath(QStringLiteral("distribute/package"));
+    const QString staging = app.filePath(QStringLiteral("distribute/package/support"));
+    const QDir m(master), st(staging), pk(package), db(app.filePath(QStringLiteral("database")));
+    const QString name = dbname;
+    const QString dbfile = name + (createmode == 2 ? QStringLiteral(".new.mdb") : QStringLiteral(".mdb"));
+    const QString projfile = name + QStringLiteral(".dbd");
+    for (const QString &folder : {master, package, staging})
+        if (!QDir(folder).exists())
+            return failed(QStringLiteral("Finding the folder"), QStringLiteral("%1 does not exist").arg(folder));
+
+    auto copy = [](const QString &from, const QString &to) { return rt::copyFile(from, to); };
+    const QStringList fromMaster[] = {
+        {"dao350mast.dll", "dao350.dll"}, {"msvcrt40mast.dll", "msvcrt40.dll"}, {"setup1mast.exe", "setup1.exe"},
+        {"st6unstmast.exe", "st6unst.exe"}, {"KRVUser.exe", "KRVUser.exe"}, {"KRVUser.chm", "KRVUser.chm"},
+        {"dbpreview.ini", "dbpreview.ini"}, {"setupmast.exe", "setup.exe"}};
+    for (const QStringList &c : fromMaster)
+        if (QString e = copy(m.filePath(c[0]), st.filePath(c[1])); !e.isEmpty())
+            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), e);
+
+    const QString system = rt::getsystemdir();
+    static const char *runtimeFiles[] = {
+        "msvbvm60.dll", "oleaut32.dll", "olepro32.dll", "asycfilt.dll", "stdole2.tlb", "comcat.dll", "msjet35.dll",
+        "msjter35.dll", "msjint35.dll", "vbajet32.dll", "expsrv.dll", "msrd2x35.dll", "msrepl35.dll", "vb5db.dll",
+        "msscript.ocx", "mscomctl.ocx", "mscomct2.ocx", "comdlg32.ocx", "msadodc.ocx", "msstdfmt.dll", "itss.dll",
+        "itircl.dll", "hh.exe", "vb6stkit.dll", "hhctrl.ocx"};
+    for (const char *f : runtimeFiles) {
+        const QString file = QString::fromLatin1(f);
+        if (QString e = copy(system + QLatin1Char('/') + file, st.filePath(file)); !e.isEmpty())
+            return failed(QStringLiteral("Copying the runtime file %1").arg(file), e);
+    }
+
+    const QStringList tools[] = {{"makecab.exe", "makecab.exe"}, {"project1mast.ddf", "project1.ddf"},
+                                 {"setupmast.lst", "setup.lst"}};
+    for (const QStringList &c : tools)
+        if (QString e = copy(m.filePath(c[0]), st.filePath(c[1])); !e.isEmpty())
+            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), e);
+    QFile::setPermissions(st.filePath(QStringLiteral("makecab.exe")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+
+    if (QString e = copy(db.filePath(projfile), st.filePath(projfile)); !e.isEmpty())
+        return failed(QStringLiteral("Copying the project file"), e);
+    if (QString e = copy(db.filePath(dbfile), st.filePath(dbfile)); !e.isEmpty())
+        return failed(QStringLiteral("Copying the database"), e);
+
+    // Pictures, in the order the project file lists them.
+    const projectfile::ReadResult project = projectfile::readFile(db.filePath(projfile));
+    if (!project.ok())
+        return failed(QStringLiteral("Reading the project file"), project.error);
+    int counter = 1;
+    for (const projectfile::Image &img : project.design.images) {
+        if (counter > 100)
+            return failed(QStringLiteral("Staging the pictures"),
+                          QStringLiteral("a package holds at most 100 pictures"));
+        const QString file = projectfile::bareFileName(img.fileName);
+        packageimages[counter] = file;
+        const QString target = st.filePath(file);
+        if (target != img.path) {
+            if (QString e = copy(img.path, target); !e.isEmpty())
+                return failed(QStringLiteral("Copying the picture %1").arg(file), e);
+            ++counter;
+        }
+    }
+    const int n = counter - 1;
+
+    // The setup list: its files section runs to the end of the template.
+    QFile list(st.filePath(QStringLiteral("setup.lst")));
+    if (!list.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("Reading the setup list"), list.errorString());
+    const QList<QByteArray> lines = list.readAll().split('\n');
+    list.close();
+    int c = 0;
+    bool inFiles = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray l = lines[i];
+        if (i == lines.size() - 1 && l.isEmpty())
+            break; // the end of the last line, not a line
+        if (l.endsWith('\r'))
+            l.chop(1);
+        if (inFiles)
+            ++c;
+        else if (l.trimmed() == "[Setup1 Files]")
+            inFiles = true;
+    }
+    QString added = setupListLine(QStringLiteral("File"), c + 1, dbfile)
+                    + setupListLine(QStringLiteral("File"), c + 2, projfile);
+    for (int k = 1; k <= n; ++k)
+        added += setupListLine(QStringLiteral("file"), c + 2 + k, packageimages[k]);
+    if (QString e = appendTo(st.filePath(QStringLiteral("setup.lst")), added.toLatin1()); !e.isEmpty())
+        return failed(QStringLiteral("Extending the setup list"), e);
+
+    // The directive file: a picture that repeats the one before it is named once.
+    qv::Writer names;
+    names.writeString(dbfile);
+    names.writeString(projfile);
+    for (int k = 1; k <= n; ++k) {
+        packageimages[0].clear();
+        if (packageimages[k] != packageimages[k - 1])
+            names.writeString(packageimages[k]);
+    }
+    if (QString e = appendTo(st.filePath(QStringLiteral("project1.ddf")), names.data()); !e.isEmpty())
+        return failed(QStringLiteral("Extending the cabinet directive file"), e);
+
+    // The cabinet maker runs in the staging folder; the designer waits for it.
+    QTemporaryDir scratch;
+    const QString errors = scratch.filePath(QStringLiteral("makecab.err"));
+    QString startError;
+    const qint64 pid = rt::startProcess(st.filePath(QStringLiteral("makecab.exe")),
+                                        {QStringLiteral("/f"), QStringLiteral("project1.ddf")}, staging, errors,
+                                        &startError);
+    if (pid == 0)
+        return failed(QStringLiteral("Starting the cabinet maker"), startError);
+    rt::waitForProcess(pid, rt::INFINITE);
+    QFile err(errors);
+    const QString said = err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()).trimmed() : QString();
+    const int status = rt::processExitStatus(pid);
+    if (status != 0 || !said.isEmpty())
+        return failed(QStringLiteral("The cabinet maker"),
+                      said.isEmpty() ? QStringLiteral("it ended with status %1").arg(status) : said);
+
+    const QString result = app.filePath(QStringLiteral("distribute/") + name);
+    QDir().mkpath(result);
+    for (const char *f : {"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}) {
+        const QString file = QString::fromLatin1(f);
+        if (QString e = copy(pk.filePath(file), QDir(result).filePath(file)); !e.isEmpty())
+            return failed(QStringLiteral("Copying %1 into the package").arg(file), e);
+    }
+    if (QString e = rt::deleteFiles(staging); !e.isEmpty())
+        return failed(QStringLiteral("Emptying the staging folder"), e);
+    if (QString e = rt::deleteFiles(package); !e.isEmpty())
+        return failed(QStringLiteral("Emptying the package folder"), e);
+    return {};
+}
+
+} // namespace projectfiles

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The distribution package: the last stretch of Create. It stages the user
+// program, its help, the setup program and runtime files, the database, the
+// project file and its pictures; extends the setup list and the cabinet
+// directive file; runs the cabinet maker; and copies the four cabinets and
+// the setup files into distribute/<name>.
+namespace projectfiles {
+
+// Builds the package for Module1::dbname and Module1::createmode from the
+// copies in the program's database folder; fills Module1::packageimages.
+// Returns an error message naming the failed step and its file, empty when
+// the package stands.
+QString buildpackage();
+
+// The message Create ends with.
+QString packageSuccessMessage(const QString &name);
+
+// The line the setup list gets for one file.
+QString setupListLine(const QString &key, int number, const QString &fileName);
+
+} // namespace projectfiles

@@ -1,0 +1,194 @@
+#include "projectfiles/packager.h"
+
+#include "common/dao/dao.h"
+#include "common/module1.h"
+#include "common/projectfile.h"
+#include "tests/support/appfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Module1;
+
+class tst_packager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AppFolder> app;
+    QTemporaryDir pictures;
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString picture(const QString &name)
+    {
+        const QString p = pictures.filePath(name);
+        if (!QFile::exists(p))
+            writeFile(p, "picture " + name.toLatin1());
+        return p;
+    }
+    // A built project in the database folder, as Create leaves it.
+    void project(const QStringList &pictureNames, bool update = false)
+    {
+        dbname = QStringLiteral("orders");
+        createmode = update ? 2 : 1;
+        projectfile::Design d;
+        d.formHeight = 4425;
+        d.formWidth = 9885;
+        for (const QString &p : pictureNames)
+            d.images << projectfile::Image{picture(p), p, {700, 200, 480, 480}};
+        writeFile(app->file(QStringLiteral("database/orders.dbd")), projectfile::write(d));
+        const QString db = app->file(update ? QStringLiteral("database/orders.new.mdb") : QStringLiteral("database/orders.mdb"));
+        QVERIFY(dao::DBEngine::createTemplate(db));
+    }
+    static QStringList cabinet(const QString &path)
+    {
+        QProcess p;
+        p.start(QStringLiteral("gcab"), {QStringLiteral("-l"), path});
+        p.waitForFinished();
+        QStringList names; // each line: name, size, date, time, attributes
+        for (const QString &line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names << line.section(QLatin1Char(' '), 0, 0);
+        return names;
+    }
+    QStringList addedSetupLines(const QString &setupList) const
+    {
+        const QString text = QString::fromLatin1(readFile(setupList));
+        const QString templ = QString::fromLatin1(readFile(app->file(QStringLiteral("master/setupmast.lst"))));
+        return text.mid(templ.size()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<testsupport::AppFolder>();
+        // The user program's files, in case the build has not put them there.
+        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"})
+            if (!QFile::exists(app->file(QString::fromLatin1(f))))
+                writeFile(app->file(QString::fromLatin1(f)), "stand-in");
+    }
+    void cleanup() { app.reset(); }
+
+    void aDesignWithPicturesIsPackaged()
+    {
+        project({QStringLiteral("logo.bmp"), QStringLiteral("logo.bmp"), QStringLiteral("map.jpg"),
+                 QStringLiteral("logo.bmp")});
+        QCOMPARE(projectfiles::buildpackage(), QString());
+        const QDir result(app->file(QStringLiteral("distribute/orders")));
+        QCOMPARE(result.entryList(QDir::Files, QDir::Name),
+                 QStringList({"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}));
+        // 32 lines follow [Setup1 Files] in the template.
+        QCOMPARE(addedSetupLines(result.filePath(QStringLiteral("setup.lst"))),
+                 QStringList({"File33=@orders.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
+                              "File34=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
+                              "file35=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
+                              "file36=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
+                              "file37=@map.jpg,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
+                              "file38=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"}));
+        const QStringList four = cabinet(result.filePath(QStringLiteral("KRVUse4.CAB")));
+        for (const char *f : {"KRVUser.exe", "orders.mdb", "orders.dbd", "logo.bmp", "map.jpg"})
+            QVERIFY2(four.contains(QString::fromLatin1(f)), f);
+        QVERIFY(cabinet(result.filePath(QStringLiteral("KRVUse2.CAB"))).contains(QStringLiteral("msjet35.dll")));
+        QCOMPARE(packageimages[3], QStringLiteral("map.jpg"));
+        // The scratch folders are emptied, not removed.
+        QVERIFY(QDir(app->file(QStringLiteral("distribute/package/support"))).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(app->file(QStringLiteral("distribute/package"))).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(app->file(QStringLiteral("distribute/package/support"))).exists());
+        QCOMPARE(projectfiles::packageSuccessMessage(dbname),
+                 QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                "situated in the '\\Distribute\\orders' folder."));
+    }
+
+    void noPicturesAndAnUpdateDatabaseWithAShortTemplate()
+    {
+        QString templ = QStringLiteral("[Setup]\r\nTitle=x\r\n[Setup1 Files]\r\n");
+        for (int i = 1; i <= 12; ++i)
+            templ += QStringLiteral("File%1=@f%1,$(AppPath),,,1/1/01,1,1\r\n").arg(i);
+        writeFile(app->file(QStringLiteral("master/setupmast.lst")), templ.toLatin1());
+        project({}, true);
+        QCOMPARE(projectfiles::buildpackage(), QString());
+        const QString list = app->file(QStringLiteral("distribute/orders/setup.lst"));
+        QCOMPARE(addedSetupLines(list),
+                 QStringList({"File13=@orders.new.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
+                              "File14=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"}));
+        const QStringList four = cabinet(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB")));
+        QVERIFY(four.contains(QStringLiteral("orders.new.mdb")));
+        QVERIFY(!four.contains(QStringLiteral("orders.mdb")));
+    }
+
+    void aReusedResultFolderKeepsItsOtherFiles()
+    {
+        project({});
+        writeFile(app->file(QStringLiteral("distribute/orders/readme.txt")), "mine");
+        writeFile(app->file(QStringLiteral("distribute/orders/setup.exe")), "old");
+        QCOMPARE(projectfiles::buildpackage(), QString());
+        QCOMPARE(readFile(app->file(QStringLiteral("distribute/orders/readme.txt"))), QByteArray("mine"));
+        QVERIFY(readFile(app->file(QStringLiteral("distribute/orders/setup.exe"))) != QByteArray("old"));
+    }
+
+    void threeCabinetsEndTheBuildAtTheFourth()
+    {
+        QByteArray ddf = readFile(app->file(QStringLiteral("master/project1mast.ddf")));
+        const qsizetype last = ddf.lastIndexOf(".New Cabinet");
+        ddf.remove(last, QByteArray(".New Cabinet").size());
+        writeFile(app->file(QStringLiteral("master/project1mast.ddf")), ddf);
+        project({});
+        const QString error = projectfiles::buildpackage();
+        QVERIFY2(error.startsWith(QStringLiteral("The distribution package was not built. Copying KRVUse4.CAB into "
+                                                 "the package failed: ")),
+                 qPrintable(error));
+        QCOMPARE(QDir(app->file(QStringLiteral("distribute/orders"))).entryList(QDir::Files, QDir::Name),
+                 QStringList({"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB"}));
+    }
+
+    void aFailingCabinetMakerSaysWhatItSaid()
+    {
+        QByteArray ddf = readFile(app->file(QStringLiteral("master/project1mast.ddf")));
+        ddf.replace("hh.exe", "nothere.exe");
+        writeFile(app->file(QStringLiteral("master/project1mast.ddf")), ddf);
+        project({});
+        const QString error = projectfiles::buildpackage();
+        QVERIFY2(error.startsWith(QStringLiteral("The distribution package was not built. The cabinet maker failed: "
+                                                 "project1.ddf:")),
+                 qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral("nothere.exe")));
+        QVERIFY(!QDir(app->file(QStringLiteral("distribute/orders"))).exists());
+    }
+
+    void moreThan100PicturesEndTheBuildBeforeTheSetupList()
+    {
+        QStringList names;
+        for (int i = 1; i <= 101; ++i)
+            names << QStringLiteral("p%1.bmp").arg(i);
+        project(names);
+        QCOMPARE(projectfiles::buildpackage(),
+                 QStringLiteral("The distribution package was not built. Staging the pictures failed: a package "
+                                "holds at most 100 pictures"));
+        QVERIFY(addedSetupLines(app->file(QStringLiteral("distribute/package/support/setup.lst"))).isEmpty());
+    }
+
+    void aMissingRuntimeFileIsNamed()
+    {
+        QFile::remove(app->file(QStringLiteral("system/hh.exe")));
+        project({});
+        const QString error = projectfiles::buildpackage();
+        QCOMPARE(error, QStringLiteral("The distribution package was not built. Copying the runtime file hh.exe "
+                                       "failed: %1 does not exist")
+                            .arg(app->file(QStringLiteral("system/hh.exe"))));
+    }
+};
+
+QTEST_MAIN(tst_packager)
+#include "tst_packager.moc"
