@@ -75,6 +75,7 @@ void Toolbar::addButton(const ButtonDef &def)
             }
             b->setMenu(menu);
             b->setPopupMode(QToolButton::MenuButtonPopup);
+            b->setMinimumWidth(m_iconSize + 30);
         }
         e.widget = b;
         e.button = b;

@@ -217,6 +217,10 @@ void startDesigner()
     auto *splash = new frmSplash([] {
         auto *main = new designform;
         main->Form_Load();
+        // Without a window manager a maximised window keeps its size; give it
+        // the screen's area first.
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            main->setGeometry(s->availableGeometry());
         main->showMaximized();
     });
     splash->showCentred();
