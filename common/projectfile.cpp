@@ -1,9 +1,11 @@
 #include "projectfile.h"
 
+#include "fileproblem.h"
 #include "kinds.h"
 #include "quotedvalue.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace projectfile {
@@ -213,9 +215,10 @@ ReadResult parse(const QByteArray &bytes)
 ReadResult readFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
         ReadResult r;
-        r.error = QStringLiteral("The project file %1 cannot be read: %2").arg(path, f.errorString());
+        r.error = QStringLiteral("The project file %1 cannot be read: %2")
+                      .arg(path, fileproblem::reading(path, f.errorString()));
         return r;
     }
     ReadResult r = parse(f.readAll());
@@ -233,10 +236,18 @@ QByteArray write(const Design &d, QString *error)
         w.writeSingle(g.height);
         w.writeSingle(g.width);
     };
+    // An item that reads as the end marker would end the list early when
+    // the file is read back; the encoding cannot hold it.
+    QString listError;
     auto list = [&](const QStringList &items) {
         w.writeString(sections::listcontents);
-        for (const QString &i : items)
+        for (const QString &i : items) {
+            if (i == sections::endlistcontents && listError.isEmpty() && w.error().isEmpty())
+                listError = QStringLiteral("line %1: a list item cannot be the text \"%2\", which ends a list")
+                                .arg(w.lines() + 1)
+                                .arg(sections::endlistcontents);
             w.writeString(i);
+        }
         w.writeString(sections::endlistcontents);
     };
     w.writeString(sections::formsize);
@@ -325,7 +336,7 @@ QByteArray write(const Design &d, QString *error)
         w.writeString(*d.dataFile);
     }
     if (error)
-        *error = w.error();
+        *error = listError.isEmpty() ? w.error() : listError;
     return w.data();
 }
 
@@ -335,12 +346,23 @@ QString saveFile(const QString &path, const Design &design)
     const QByteArray bytes = write(design, &error);
     if (!error.isEmpty())
         return QStringLiteral("The project file %1 cannot hold the design: %2").arg(path, error);
+    auto cannot = [&](const QString &errorString) {
+        return QStringLiteral("The project file %1 cannot be written: %2")
+            .arg(path, fileproblem::writing(path, errorString));
+    };
+    // A save file with no name would open and then fail only at its commit.
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return cannot({});
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("The project file %1 cannot be written: %2").arg(path, f.errorString());
-    f.write(bytes);
+        return cannot(f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString e = f.errorString();
+        f.cancelWriting();
+        return cannot(e);
+    }
     if (!f.commit())
-        return QStringLiteral("The project file %1 cannot be written: %2").arg(path, f.errorString());
+        return cannot(f.errorString());
     return {};
 }
 

@@ -105,16 +105,19 @@ struct ReadResult {
 // over; a section that ends early or holds a value of the wrong form is an
 // error naming the section, its number among its kind and the value.
 ReadResult parse(const QByteArray &bytes);
-// Reads a file; the error then names the file as well.
+// Reads a file; the error then names the file as well:
+// "The project file <path> cannot be read: <why>".
 ReadResult readFile(const QString &path);
 
 // The file's text: "[Form Size]", then the sections in kind order, then
-// "[Data File]" when the design carries one. An error names the first text
-// that the file cannot hold (a double quote, a line end, a character outside
-// the single-byte code page).
+// "[Data File]" when the design carries one. An error names the first value
+// that the file cannot hold (a text with a double quote, a line end or a
+// character outside the single-byte code page; a list item that reads as the
+// list's end marker; a number or date the encoding has no form for).
 QByteArray write(const Design &design, QString *error = nullptr);
 
 // Writes a file atomically: a failed write leaves the old file untouched.
+// Returns "The project file <path> cannot be written: <why>", empty on success.
 QString saveFile(const QString &path, const Design &design);
 
 // The last part of a path after its last "/" or "\": a picture named in a

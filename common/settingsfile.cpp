@@ -1,8 +1,10 @@
 #include "settingsfile.h"
 
+#include "fileproblem.h"
 #include "quotedvalue.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace settingsfile {
@@ -24,12 +26,14 @@ QString writeGridSize(const QString &path, qint16 gridsize)
 {
     qv::Writer w;
     w.writeInt16(gridsize);
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return fileproblem::writing(path, {});
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
+        return fileproblem::writing(path, f.errorString());
     f.write(w.data());
     if (!f.commit())
-        return f.errorString();
+        return fileproblem::writing(path, f.errorString());
     return {};
 }
 

@@ -12,8 +12,8 @@ inline constexpr qint16 fallbackGridSize = 400;
 // unreadable, does not start with an integer, or holds less than 1.
 qint16 readGridSize(const QString &path);
 
-// Creates or replaces the file atomically; returns an error message, empty
-// on success.
+// Creates or replaces the file atomically; returns why it could not be
+// written ("the folder /x does not exist"), empty on success.
 QString writeGridSize(const QString &path, qint16 gridsize);
 
 } // namespace settingsfile

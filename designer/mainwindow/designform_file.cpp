@@ -1,20 +1,54 @@
 #include "designform.h"
 
 #include "designer/form1.h"
-
-#include "common/runtime/app.h"
+#include "projectfiles/filecommands.h"
 
 #include <QCloseEvent>
 
 // The File menu. Saving and opening come from the project-files library.
 
-void designform::mnufilenew_Click() {}
-void designform::mnufileopen_Click() {}
-void designform::mnufilesave_Click() {}
-void designform::mnufilesaveas_Click() {}
-void designform::mnufileexit_Click() {}
+void designform::mnufilenew_Click()
+{
+    if (m_canvas)
+        projectfiles::filenew(*m_canvas);
+}
 
+void designform::mnufileopen_Click()
+{
+    if (m_canvas)
+        projectfiles::open(*m_canvas);
+}
+
+void designform::mnufilesave_Click()
+{
+    if (m_canvas)
+        projectfiles::save(*m_canvas);
+}
+
+void designform::mnufilesaveas_Click()
+{
+    if (m_canvas)
+        projectfiles::saveas(*m_canvas);
+}
+
+void designform::mnufileexit_Click()
+{
+    if (m_canvas && projectfiles::fileexit(*m_canvas))
+        m_ended = true;
+}
+
+// Closing the window is File Exit. The window stays open after Cancel, and
+// after Yes when the design could not be saved, so that no design the user
+// asked to keep is lost.
 void designform::closeEvent(QCloseEvent *e)
 {
-    e->accept();
+    if (!m_canvas || m_ended) {
+        e->accept();
+        return;
+    }
+    mnufileexit_Click();
+    if (m_ended)
+        e->accept();
+    else
+        e->ignore();
 }

@@ -1,5 +1,7 @@
 #include "common/projectfile.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace projectfile;
@@ -73,6 +75,55 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         QCOMPARE(parse(bytes).error, error);
+    }
+
+    void aListItemThatEndsAListCannotBeHeld()
+    {
+        Design d;
+        d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 840, 1635}, {"S", "[End List Contents]", "L"}};
+        QString error;
+        write(d, &error);
+        QCOMPARE(error, QStringLiteral("line 12: a list item cannot be the text \"[End List Contents]\", which ends a "
+                                       "list"));
+        // The first problem is the one named.
+        d.listboxes[0].dataField = QStringLiteral("Say \"hi\"");
+        write(d, &error);
+        QCOMPARE(error, QStringLiteral("line 5: cannot store the text \"Say \"hi\"\": it holds a double quote"));
+    }
+
+    void filesThatCannotBeReadOrWrittenSayWhy_data()
+    {
+        QTest::addColumn<QString>("where"); // inside a temporary folder that holds the folder "dir"
+        QTest::addColumn<QString>("readError");
+        QTest::addColumn<QString>("writeError"); // %1: the temporary folder
+        QTest::newRow("missing file") << QStringLiteral("none.dbd") << QStringLiteral("the file does not exist")
+                                      << QString();
+        QTest::newRow("missing folder") << QStringLiteral("gone/a.dbd") << QStringLiteral("the file does not exist")
+                                        << QStringLiteral("the folder %1/gone does not exist");
+        QTest::newRow("a folder") << QStringLiteral("dir") << QStringLiteral("it is a folder, not a file")
+                                  << QStringLiteral("it is a folder, not a file");
+        QTest::newRow("no name") << QString() << QStringLiteral("no file name was given")
+                                 << QStringLiteral("no file name was given");
+    }
+
+    void filesThatCannotBeReadOrWrittenSayWhy()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, readError);
+        QFETCH(QString, writeError);
+        QTemporaryDir tmp;
+        QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("dir")));
+        const QString path = where.isEmpty() ? QString() : tmp.filePath(where);
+        QCOMPARE(readFile(path).error, QStringLiteral("The project file %1 cannot be read: %2").arg(path, readError));
+        Design d;
+        const QString saved = saveFile(path, d);
+        if (writeError.isEmpty()) {
+            QCOMPARE(saved, QString());
+            QVERIFY(readFile(path).ok());
+        } else {
+            QCOMPARE(saved, QStringLiteral("The project file %1 cannot be written: %2")
+                                .arg(path, QString(writeError).replace(QStringLiteral("%1"), tmp.path())));
+        }
     }
 
     void bareNames()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Why a file could not be read or written, in words a user can act on. The
+// system's own error text is unreliable for the common cases (it often says
+// only "Unknown error"), so these look at the path first and fall back to the
+// error text the file object gave.
+namespace fileproblem {
+
+// "the file does not exist", "it is a folder, not a file", ...
+QString reading(const QString &path, const QString &errorString);
+// "the folder /x does not exist", "the file is read-only", ...
+QString writing(const QString &path, const QString &errorString);
+
+} // namespace fileproblem

@@ -1,0 +1,187 @@
+#include "filecommands.h"
+
+#include "designreader.h"
+#include "designwriter.h"
+
+#include "designer/form1.h"
+
+#include "common/kinds.h"
+#include "common/module1.h"
+#include "common/projectfile.h"
+#include "common/runtime/app.h"
+#include "common/runtime/dialogs.h"
+#include "common/settingsfile.h"
+
+#include <QFileInfo>
+#include <limits>
+
+using namespace Module1;
+
+namespace projectfiles {
+
+namespace {
+
+const QString projectFilter = QStringLiteral("All files|*.*|DBD|*.dbd");
+
+// The Open and Save As dialogs start in the projects folder; flags 2 asks
+// before an existing file is overwritten by Save As.
+void prepareDialog(rt::CommonDialog &d, const QString &title)
+{
+    d.InitDir = rt::programPath(QStringLiteral("projects"));
+    d.DialogTitle = title;
+    d.Filter = projectFilter;
+    d.FilterIndex = 2;
+    d.DefaultExt = QStringLiteral("dbd");
+    d.Flags = 2;
+}
+
+SaveResult writeProject(Form1 &form, const QString &path)
+{
+    const CollectedDesign collected = collectDesign(form, QFileInfo(path).absolutePath());
+    const QString error = projectfile::saveFile(path, collected.design);
+    if (!error.isEmpty()) {
+        rt::MsgBox(error + QStringLiteral(".\n\nThe design was not saved."));
+        return SaveResult::NotSaved;
+    }
+    if (!collected.failed.isEmpty()) {
+        rt::MsgBox(QStringLiteral("The design was saved to %1, but these elements could not be saved and are "
+                                  "not in the file:\n%2")
+                       .arg(path, collected.failed.join(QLatin1Char('\n'))));
+        return SaveResult::Partly;
+    }
+    return SaveResult::Saved;
+}
+
+// What the canvas cannot take from a file that was read whole.
+QString designProblem(const QString &path, const projectfile::Design &d)
+{
+    auto cannot = [&](const QString &why) {
+        return QStringLiteral("The project file %1 cannot be read: %2").arg(path, why);
+    };
+    if (!d.hasFormSize)
+        return cannot(QStringLiteral("it has no \"%1\" section, so it is not a project file").arg(sections::formsize));
+    // Each kind's count is a 16-bit number.
+    const std::pair<qsizetype, QString> kinds[] = {
+        {d.textboxes.size(), sections::textbox},     {d.labels.size(), sections::label},
+        {d.multilines.size(), sections::multilinetext}, {d.combos.size(), sections::combobox},
+        {d.listboxes.size(), sections::listbox},     {d.images.size(), sections::image},
+        {d.checks.size(), sections::checkbox},       {d.radios.size(), sections::radiobutton},
+        {d.frames.size(), sections::radioframe},     {d.calendars.size(), sections::calendar},
+    };
+    for (const auto &[count, header] : kinds) {
+        if (count > std::numeric_limits<qint16>::max())
+            return cannot(QStringLiteral("it holds more than 32767 %1 sections").arg(header));
+    }
+    return {};
+}
+
+} // namespace
+
+SaveResult saveas(Form1 &form)
+{
+    saveasfailed = 0;
+    rt::CommonDialog &d = form.cmmndialog1;
+    prepareDialog(d, QStringLiteral("Korvel Database - Save Project"));
+    d.FileName.clear();
+    const bool chosen = d.ShowSave();
+    projectpath = d.FileName;
+    projecttitle = d.FileTitle;
+    if (!chosen || projectpath.isEmpty()) {
+        saveasfailed = 1;
+        return SaveResult::NotSaved;
+    }
+    const SaveResult r = writeProject(form, projectpath);
+    if (r == SaveResult::NotSaved) {
+        saveasfailed = 1;
+        return r;
+    }
+    projectnamed = 1;
+    return r;
+}
+
+SaveResult save(Form1 &form)
+{
+    if (projectnamed == 0)
+        return saveas(form);
+    if (projectpath.isEmpty()) {
+        // A Save As cancelled after the design had a file leaves it named
+        // but without a path.
+        rt::MsgBox(QStringLiteral("The design was not saved: it has no project file. Choose Save As to give it "
+                                  "one."));
+        return SaveResult::NotSaved;
+    }
+    return writeProject(form, projectpath);
+}
+
+bool open(Form1 &form)
+{
+    rt::CommonDialog &d = form.cmmndialog1;
+    // The file name is kept: the dialog opens with the name of its last use.
+    prepareDialog(d, QStringLiteral("Korvel Database - Open Project"));
+    if (!d.ShowOpen())
+        return false;
+    const QString path = d.FileName;
+    const QString title = d.FileTitle;
+    const projectfile::ReadResult read = projectfile::readFile(path);
+    QString error = read.error;
+    if (error.isEmpty())
+        error = designProblem(path, read.design);
+    if (!error.isEmpty()) {
+        rt::MsgBox(error + QStringLiteral(".\n\nThe design on the canvas has not been changed."));
+        return false;
+    }
+
+    form.clearform();
+    // The last right-pressed control has just been unloaded.
+    selcontrol = nullptr;
+    projectpath = path;
+    projecttitle = title;
+    QStringList unloaded;
+    applyDesign(form, read.design, QFileInfo(path).absolutePath(), &unloaded);
+    projectnamed = 1;
+    if (!unloaded.isEmpty()) {
+        rt::MsgBox(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n%2\nTheir images "
+                                  "show the standard picture until another is chosen.")
+                       .arg(path, unloaded.join(QLatin1Char('\n'))));
+    }
+    return true;
+}
+
+void filenew(Form1 &form)
+{
+    projectnamed = 0;
+    form.clearform();
+    selcontrol = nullptr;
+}
+
+bool fileexit(Form1 &form)
+{
+    const int answer = rt::MsgBox(QStringLiteral("Do you wish to save any changes before exiting?"), rt::vbYesNoCancel);
+    if (answer == rt::vbNo) {
+        rt::endProgram();
+        return true;
+    }
+    if (answer != rt::vbYes)
+        return false;
+
+    SaveResult saved = SaveResult::NotSaved;
+    if (projectnamed == 1)
+        saved = save(form);
+    if (projectnamed == 0)
+        saved = saveas(form);
+    // Ending now would lose what the user asked to keep.
+    if (saved != SaveResult::Saved)
+        return false;
+
+    const QString ini = rt::programPath(QStringLiteral("korveldb.ini"));
+    const QString error = settingsfile::writeGridSize(ini, gridsize);
+    if (!error.isEmpty()) {
+        rt::MsgBox(QStringLiteral("The settings file %1 cannot be written: %2.\n\nThe grid size will not be kept "
+                                  "for the next start.")
+                       .arg(ini, error));
+    }
+    rt::endProgram();
+    return true;
+}
+
+} // namespace projectfiles

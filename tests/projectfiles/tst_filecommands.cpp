@@ -1,0 +1,265 @@
+#include "helper_design.h"
+
+#include "designer/form1.h"
+#include "designer/mainwindow/designform.h"
+#include "projectfiles/filecommands.h"
+
+#include "common/module1.h"
+#include "common/runtime/app.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/scripteddialogs.h"
+#include "tests/support/appfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Module1;
+using projectfiles::SaveResult;
+
+namespace {
+const QString question = QStringLiteral("Do you wish to save any changes before exiting?");
+}
+
+class tst_filecommands : public QObject
+{
+    Q_OBJECT
+
+    int m_ends = 0;
+
+    static QByteArray settings(const testsupport::AppFolder &app)
+    {
+        return designs::readAll(app.file(QStringLiteral("korveldb.ini")));
+    }
+
+private slots:
+    void init()
+    {
+        designs::resetState();
+        m_ends = 0;
+        rt::setEndHandler([this] { ++m_ends; });
+    }
+    void cleanup() { rt::setEndHandler(nullptr); }
+
+    void newEmptiesTheCanvasAndForgetsTheFile()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/old.dbd"));
+        Form1 f;
+        f.setHeight(5055);
+        designs::addTextbox(f, 1, QStringLiteral("Name"));
+        designs::addFrame(f, 1, 100, 1000, 2000, 600);
+        designs::addRadio(f, 1, QStringLiteral("Yes"), 1, 100, 100);
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        const QByteArray saved = designs::readAll(path);
+        textboxcount = 3;
+        datafile = QStringLiteral("/p/x.mdb");
+
+        projectfiles::filenew(f);
+        QCOMPARE(f.textb1.UBound(), 0);
+        QCOMPARE(f.radio1.UBound(), 0);
+        QCOMPARE(f.radframe.UBound(), 0);
+        QCOMPARE(projectnamed, qint16(0));
+        // Nothing else changes, and nothing was asked.
+        QCOMPARE(f.Height(), 5055.0f);
+        QCOMPARE(textboxcount, qint16(3));
+        QCOMPARE(datafile, QStringLiteral("/p/x.mdb"));
+        QCOMPARE(projectpath, path);
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(answers.shown.size(), 1);
+
+        // The next Save asks for a name; the old file is untouched.
+        answers.cancelFile();
+        QCOMPARE(projectfiles::save(f), SaveResult::NotSaved);
+        QCOMPARE(answers.shown.last().kind, QStringLiteral("save"));
+        QCOMPARE(designs::readAll(path), saved);
+    }
+
+    void exitAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("named");     // the design has a project file
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<QByteArray>("ini"); // the settings file afterwards
+        QTest::addColumn<bool>("saved");     // the design is in the file afterwards
+        QTest::newRow("cancel") << int(rt::vbCancel) << true << false << QByteArray("400\r\n") << false;
+        QTest::newRow("no") << int(rt::vbNo) << true << true << QByteArray("400\r\n") << false;
+        QTest::newRow("yes, with a file") << int(rt::vbYes) << true << true << QByteArray("120\r\n") << true;
+        QTest::newRow("yes, first save") << int(rt::vbYes) << false << true << QByteArray("120\r\n") << true;
+    }
+
+    void exitAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, named);
+        QFETCH(bool, ended);
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, saved);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        QVERIFY(designs::writeAll(app.file(QStringLiteral("korveldb.ini")), "400\r\n"));
+        const QString path = app.file(QStringLiteral("projects/exit.dbd"));
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Name"));
+        if (named) {
+            projectnamed = 1;
+            projectpath = path;
+            projecttitle = QStringLiteral("exit.dbd");
+        } else {
+            answers.answerFile(path);
+        }
+        gridsize = 120;
+
+        answers.answer(answer);
+        QCOMPARE(projectfiles::fileexit(f), ended);
+        QCOMPARE(m_ends, ended ? 1 : 0);
+        QCOMPARE(answers.messages(), QStringList(question));
+        QCOMPARE(answers.shown[0].style, int(rt::vbYesNoCancel));
+        QCOMPARE(answers.shown.size(), named ? 1 : 2);
+        QCOMPARE(settings(app), ini);
+        QCOMPARE(designs::readAll(path).contains("\"Name\""), saved);
+        QVERIFY(answers.unexpected.isEmpty());
+    }
+
+    void exitYesStaysWhenTheDesignWasNotSaved_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("message"); // %1: the project path; "" for none
+        QTest::newRow("save as cancelled") << 0 << QString();
+        QTest::newRow("save cannot write")
+            << 1
+            << QStringLiteral("The project file %1 cannot be written: the folder %2 does not exist.\n\n"
+                              "The design was not saved.");
+        QTest::newRow("an element left out")
+            << 2
+            << QStringLiteral("The design was saved to %1, but these elements could not be saved and are not in the "
+                              "file:\nimage 1: the picture %2/x.png cannot be copied to %3/x.png: the file does not "
+                              "exist");
+    }
+
+    void exitYesStaysWhenTheDesignWasNotSaved()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, message);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        QVERIFY(designs::writeAll(app.file(QStringLiteral("korveldb.ini")), "400\r\n"));
+        gridsize = 120;
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Name"));
+        const QString gone = app.file(QStringLiteral("gone"));
+        const QString projects = app.file(QStringLiteral("projects"));
+        QStringList expected{question};
+        if (how == 0) {
+            answers.cancelFile();
+        } else if (how == 1) {
+            projectnamed = 1;
+            projectpath = gone + QStringLiteral("/a.dbd");
+            expected << designs::fill(message, {projectpath, gone});
+        } else {
+            designs::addImage(f, 1, gone + QStringLiteral("/x.png"));
+            projectnamed = 1;
+            projectpath = projects + QStringLiteral("/a.dbd");
+            expected << designs::fill(message, {projectpath, gone, projects});
+        }
+        answers.answer(rt::vbYes);
+        QVERIFY(!projectfiles::fileexit(f));
+        QCOMPARE(m_ends, 0);
+        QCOMPARE(answers.messages(), expected);
+        QCOMPARE(settings(app), QByteArray("400\r\n"));
+        QCOMPARE(f.textb1(1)->DataField, QStringLiteral("Name"));
+    }
+
+    void aSettingsFileThatCannotBeWrittenIsReported()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString ini = app.file(QStringLiteral("korveldb.ini"));
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir().mkdir(ini));
+        Form1 f;
+        projectnamed = 1;
+        projectpath = app.file(QStringLiteral("projects/a.dbd"));
+        answers.answer(rt::vbYes);
+        QVERIFY(projectfiles::fileexit(f));
+        QCOMPARE(m_ends, 1);
+        QCOMPARE(answers.messages(),
+                 QStringList({question, QStringLiteral("The settings file %1 cannot be written: it is a folder, not a "
+                                                       "file.\n\nThe grid size will not be kept for the next start.")
+                                            .arg(ini)}));
+        QVERIFY(QFile::exists(projectpath));
+    }
+
+    void closingTheMainWindowRunsExit_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel") << int(rt::vbCancel) << false;
+        QTest::newRow("no") << int(rt::vbNo) << true;
+        QTest::newRow("yes, save as cancelled") << int(rt::vbYes) << false;
+    }
+
+    void closingTheMainWindowRunsExit()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        QVERIFY(designs::writeAll(app.file(QStringLiteral("korveldb.ini")), "400\r\n"));
+        designform main;
+        main.Form_Load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        designs::addTextbox(*main.canvas(), 1, QStringLiteral("Name"));
+        answers.answer(answer);
+        answers.cancelFile();
+        QCOMPARE(main.close(), closed);
+        QCOMPARE(main.isVisible(), !closed);
+        QCOMPARE(main.ended(), closed);
+        QCOMPARE(m_ends, closed ? 1 : 0);
+        QCOMPARE(answers.messages(), QStringList(question));
+        // The design is still there to be saved.
+        QCOMPARE(main.canvas()->textb1(1)->DataField, QStringLiteral("Name"));
+        QCOMPARE(settings(app), QByteArray("400\r\n"));
+    }
+
+    void theFileMenuRunsTheCommands()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        designform main;
+        main.Form_Load();
+        Form1 *f = main.canvas();
+        designs::addTextbox(*f, 1, QStringLiteral("Name"));
+        const QString path = app.file(QStringLiteral("projects/menu.dbd"));
+
+        answers.answerFile(path);
+        main.mnufilesave->trigger();
+        QCOMPARE(answers.shown.last().text, QStringLiteral("Korvel Database - Save Project"));
+        QVERIFY(designs::readAll(path).contains("\"Name\""));
+        // The stored size is the canvas window's outer size.
+        QVERIFY(designs::readAll(path).startsWith(
+            QStringLiteral("\"[Form Size]\"\r\n%1\r\n%2\r\n").arg(f->Height()).arg(f->Width()).toLatin1()));
+
+        main.mnufilenew->trigger();
+        QCOMPARE(f->textb1.UBound(), 0);
+
+        answers.answerFile(path);
+        main.mnufileopen->trigger();
+        QCOMPARE(f->textb1(1)->DataField, QStringLiteral("Name"));
+
+        answers.answerFile(app.file(QStringLiteral("projects/other.dbd")));
+        main.mnufilesaveas->trigger();
+        QCOMPARE(projecttitle, QStringLiteral("other.dbd"));
+
+        answers.answer(rt::vbNo);
+        main.mnufileexit->trigger();
+        QVERIFY(main.ended());
+        QVERIFY(answers.unexpected.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_filecommands)
+#include "tst_filecommands.moc"

@@ -1,0 +1,366 @@
+#include "helper_design.h"
+
+#include "designer/form1.h"
+#include "projectfiles/filecommands.h"
+
+#include "common/module1.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/scripteddialogs.h"
+#include "tests/support/appfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Module1;
+using projectfiles::SaveResult;
+
+class tst_projectreader : public QObject
+{
+    Q_OBJECT
+
+    // The fixture laid out as a saved project: the file and its picture.
+    static QString layOutFixture(const QString &folder)
+    {
+        designs::writePicture(folder + QStringLiteral("/logo.png"));
+        const QString path = folder + QStringLiteral("/orders.dbd");
+        designs::writeAll(path, designs::fixture(QStringLiteral("everykind.dbd"), folder));
+        return path;
+    }
+
+    static bool openFile(Form1 &f, rt::ScriptedDialogs &answers, const QString &path)
+    {
+        answers.answerFile(path);
+        return projectfiles::open(f);
+    }
+
+    static QStringList counts()
+    {
+        return {QString::number(textboxcount), QString::number(labelcount), QString::number(multilinecount),
+                QString::number(listboxcount), QString::number(comboboxcount), QString::number(imagecount),
+                QString::number(checkboxcount), QString::number(radiocount), QString::number(calendarcount)};
+    }
+
+private slots:
+    void init() { designs::resetState(); }
+
+    void everySectionIsApplied()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString folder = app.file(QStringLiteral("projects"));
+        const QString path = layOutFixture(folder);
+        Form1 f;
+        designs::addTextbox(f, 5, QStringLiteral("Old")); // emptied by the open
+
+        QVERIFY(openFile(f, answers, path));
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(answers.shown[0].kind, QStringLiteral("open"));
+        QCOMPARE(answers.shown[0].text, QStringLiteral("Korvel Database - Open Project"));
+        QCOMPARE(answers.shown[0].style, 2);
+        QCOMPARE(f.cmmndialog1.InitDir, folder);
+        QCOMPARE(f.cmmndialog1.Filter, QStringLiteral("All files|*.*|DBD|*.dbd"));
+        QCOMPARE(f.cmmndialog1.FilterIndex, 2);
+        QCOMPARE(f.cmmndialog1.DefaultExt, QStringLiteral("dbd"));
+        QCOMPARE(projectnamed, qint16(1));
+        QCOMPARE(projectpath, path);
+        QCOMPARE(projecttitle, QStringLiteral("orders.dbd"));
+        QCOMPARE(counts(), QStringList({"2", "1", "1", "1", "2", "1", "2", "3", "2"}));
+        QCOMPARE(f.Height(), 5055.0f);
+        QCOMPARE(f.Width(), 10155.0f);
+
+        QCOMPARE(f.textb1.UBound(), 2);
+        QCOMPARE(f.textb1(2)->DataField, QStringLiteral("Phone"));
+        QCOMPARE(f.textb1(2)->Text(), QStringLiteral("Textbox 2"));
+        QCOMPARE(f.textb1(2)->Top(), 1100.0f);
+        QCOMPARE(f.textb1(2)->ForeColor(), 255);
+        QVERIFY(f.textb1(2)->Visible());
+
+        rt::Control *label = f.deslabel1(1);
+        QCOMPARE(label->Caption(), QStringLiteral("Customer"));
+        QCOMPARE(label->FontName(), QStringLiteral("Arial"));
+        QVERIFY(label->FontBold() && !label->FontItalic());
+        QCOMPARE(label->FontSize(), 9.75f);
+        QCOMPARE(label->ForeColor(), 0x800000);
+
+        QCOMPARE(f.mltext1(1)->containerControl(), f.mltextframe1(1));
+        QCOMPARE(f.mltextbutton1(1)->containerControl(), f.mltextframe1(1));
+        QCOMPARE(f.mltext1(1)->DataField, QStringLiteral("Notes"));
+        QCOMPARE(f.mltextbutton1(1)->Left(), 1740.0f);
+        QCOMPARE(f.mltextframe1(1)->Width(), 2415.0f);
+
+        QCOMPARE(f.comboxcombo(1)->DataField, QStringLiteral("Colour"));
+        QCOMPARE(f.comboxcombo(1)->items(), QStringList({"Red", "Green"}));
+        QVERIFY(f.comboxcombo(2)->items().isEmpty());
+        QVERIFY(!f.comboxcombo(1)->Visible());
+        QCOMPARE(f.comboboxlabel(2)->Caption(), QStringLiteral("Size"));
+        QCOMPARE(f.comboboxlabel(2)->Left(), 3060.0f);
+        QCOMPARE(f.comboboxlabel(2)->Top(), 1260.0f);
+        QVERIFY(f.comboboxlabel(2)->Visible() && f.combox1(2)->Visible());
+
+        QCOMPARE(f.listbox1(1)->items(), QStringList({"North", "South", "East"}));
+        QCOMPARE(f.Image1(1)->Tag, folder + QStringLiteral("/logo.png"));
+        QCOMPARE(f.Image1(1)->Picture().size(), QSize(32, 32));
+        QCOMPARE(f.Check1(1)->Value(), 1);
+        QCOMPARE(f.Check1(2)->Value(), 2);
+        QVERIFY(f.Check1(1)->FontItalic());
+
+        // The two grouped buttons are in their frame at their saved places,
+        // the third stays on the canvas.
+        QCOMPARE(f.radframe.UBound(), 1);
+        QCOMPARE(f.radframe(1)->Tag, QStringLiteral("visible"));
+        QCOMPARE(f.radio1(1)->containerControl(), f.radframe(1));
+        QCOMPARE(f.radio1(2)->containerControl(), f.radframe(1));
+        QCOMPARE(f.radio1(2)->Top(), 400.0f);
+        QCOMPARE(f.radio1(3)->container(), static_cast<QWidget *>(&f));
+        QCOMPARE(f.radio1(1)->Value(), -1);
+        QCOMPARE(f.radio1(2)->Value(), 0);
+        QCOMPARE(f.radiocap(2)->DataField, QStringLiteral("ByCourier"));
+        QVERIFY(!f.radiocap(2)->Visible());
+
+        QCOMPARE(f.datebox1(1)->dateValue(), QDateTime(QDate(2024, 3, 1), QTime(13, 5, 9)));
+        QCOMPARE(f.datebox1(2)->Left(), 5000.0f);
+        QCOMPARE(f.datebox1(2)->Width(), f.datebox1.tmpl()->Width());
+    }
+
+    void openThenSaveGivesTheSameBytes()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString folder = app.file(QStringLiteral("projects"));
+        const QString path = layOutFixture(folder);
+        const QByteArray original = designs::readAll(path);
+        Form1 f;
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QVERIFY(answers.messages().isEmpty());
+        // A label is sized to its caption when its font is set, as on the
+        // canvas; its size is the only thing the open may change.
+        QByteArray expected = original;
+        const int header = designs::lineOf(original, "\"[Label]\"");
+        expected = designs::replaceLine(expected, header + 4, QByteArray::number(f.deslabel1(1)->Height()));
+        expected = designs::replaceLine(expected, header + 5, QByteArray::number(f.deslabel1(1)->Width()));
+        QCOMPARE(designs::readAll(path).split('\n'), expected.split('\n'));
+        QCOMPARE(designs::readAll(path), expected);
+    }
+
+    void aThreeLineFileGivesAnEmptyCanvasOfItsSize()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/empty.dbd"));
+        QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n6000\r\n7500\r\n"));
+        Form1 f;
+        f.show();
+        f.Form_Load();
+        textboxcount = 4;
+        designs::addTextbox(f, 1, QStringLiteral("Name"));
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(f.textb1.UBound(), 0);
+        QCOMPARE(counts(), QStringList(9, QStringLiteral("0")));
+        QCOMPARE(projectnamed, qint16(1));
+        QCOMPARE(f.Height(), 6000.0f);
+        QCOMPARE(f.Width(), 7500.0f);
+        // The grid was laid out again for the new size.
+        QCOMPARE(f.horizgridline(1)->X2(), 7500.0f);
+    }
+
+    void holesAreRenumbered()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/holes.dbd"));
+        Form1 f;
+        for (int i = 1; i <= 3; ++i)
+            designs::addTextbox(f, i, QStringLiteral("Field%1").arg(i));
+        f.textb1.Unload(2);
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        const QByteArray bytes = designs::readAll(path);
+        QCOMPARE(bytes.count("\"[Textbox]\""), 2);
+        QVERIFY(bytes.indexOf("\"Field1\"") < bytes.indexOf("\"Field3\""));
+
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(f.textb1.indexes(), QList<int>({1, 2}));
+        QCOMPARE(f.textb1(2)->DataField, QStringLiteral("Field3"));
+        QCOMPARE(f.textb1(2)->Text(), QStringLiteral("Textbox 2"));
+        QCOMPARE(textboxcount, qint16(2));
+    }
+
+    void theDataFileIsReadAndDroppedByTheNextSave()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/built.dbd"));
+        QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n4425\r\n9885\r\n\"[Data File]\"\r\n\"/data/built.mdb\"\r\n"));
+        Form1 f;
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(datafile, QStringLiteral("/data/built.mdb"));
+        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QVERIFY(!designs::readAll(path).contains("[Data File]"));
+
+        // A file without it leaves the path as it was.
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(datafile, QStringLiteral("/data/built.mdb"));
+    }
+
+    void cancelledOpenChangesNothing()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Keep"));
+        projectnamed = 1;
+        projectpath = QStringLiteral("/p/keep.dbd");
+        f.cmmndialog1.FileName = QStringLiteral("/p/a picture.png");
+        answers.cancelFile();
+        QVERIFY(!projectfiles::open(f));
+        QCOMPARE(f.textb1(1)->DataField, QStringLiteral("Keep"));
+        QCOMPARE(projectpath, QStringLiteral("/p/keep.dbd"));
+        QCOMPARE(projectnamed, qint16(1));
+        // The dialog was shown with the name of its last use.
+        QCOMPARE(f.cmmndialog1.FileName, QStringLiteral("/p/a picture.png"));
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    void aFileThatCannotBeReadLeavesTheCanvas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // "-" for no file
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "\"[Form Size]\"\r\n5055\r\n10155\r\n";
+        QTest::newRow("missing") << QByteArray("-") << QStringLiteral("the file does not exist");
+        QTest::newRow("truncated inside a section")
+            << designs::fixture(QStringLiteral("everykind.dbd"), QStringLiteral("/p")).split('\n').mid(0, 14).join('\n')
+            << QStringLiteral("section [Textbox] number 2: line 15: expected a number, found the end of the file "
+                              "(Height)");
+        QTest::newRow("wrong value")
+            << head + "\"[Check Box]\"\r\n\"Paid\"\r\n\"Paid\"\r\n2800\r\n200\r\n255\r\n1635\r\nticked\r\n"
+            << QStringLiteral("section [Check Box] number 1: line 11: expected a number, found ticked (Value)");
+        QTest::newRow("wrong date")
+            << head + "\"[Calendar]\"\r\n\"Due\"\r\n#2024-02-30#\r\n3500\r\n5000\r\n"
+            << QStringLiteral("section [Calendar] number 1: line 6: expected a date, found #2024-02-30# (date "
+                              "value)");
+        QTest::newRow("list without its end")
+            << head + "\"[List Box]\"\r\n\"S\"\r\n1\r\n2\r\n3\r\n4\r\n\"[List Contents]\"\r\n\"a\"\r\n"
+            << QStringLiteral("section [List Box] number 1: the list of items has no \"[End List Contents]\"");
+        QTest::newRow("not a project file")
+            << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+            << QStringLiteral("it has no \"[Form Size]\" section, so it is not a project file");
+    }
+
+    void aFileThatCannotBeReadLeavesTheCanvas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/broken.dbd"));
+        if (bytes != "-")
+            QVERIFY(designs::writeAll(path, bytes));
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Keep"));
+        f.setHeight(4425);
+        projectnamed = 0;
+        projectpath = QStringLiteral("/p/keep.dbd");
+        datafile = QStringLiteral("/p/keep.mdb");
+        textboxcount = 7;
+
+        QVERIFY(!openFile(f, answers, path));
+        QCOMPARE(answers.messages(),
+                 QStringList(QStringLiteral("The project file %1 cannot be read: %2.\n\nThe design on the canvas has "
+                                            "not been changed.")
+                                 .arg(path, reason)));
+        QCOMPARE(f.textb1.indexes(), QList<int>({1}));
+        QCOMPARE(f.textb1(1)->DataField, QStringLiteral("Keep"));
+        QVERIFY(f.textb1(1)->Visible());
+        QCOMPARE(f.Height(), 4425.0f);
+        QCOMPARE(projectnamed, qint16(0));
+        QCOMPARE(projectpath, QStringLiteral("/p/keep.dbd"));
+        QCOMPARE(datafile, QStringLiteral("/p/keep.mdb"));
+        QCOMPARE(textboxcount, qint16(7));
+    }
+
+    void groupsSurviveADeletedFrame()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/groups.dbd"));
+        Form1 f;
+        designs::addFrame(f, 1, 100, 1000, 2000, 600);
+        designs::addFrame(f, 2, 3000, 1000, 2000, 600);
+        designs::addFrame(f, 3, 6000, 1000, 2000, 600);
+        designs::addRadio(f, 1, QStringLiteral("In three"), 3, 100, 100);
+        designs::addRadio(f, 2, QStringLiteral("In two"), 2, 100, 300);
+        // The first group is deleted; its number stays free below the others.
+        f.radframe.Unload(1);
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        const QByteArray bytes = designs::readAll(path);
+        QCOMPARE(bytes.count("\"[Radio Frame]\""), 2);
+        // The canvas keeps its own numbers.
+        QCOMPARE(f.radio1(1)->Tag, QStringLiteral("3"));
+
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(f.radframe.indexes(), QList<int>({1, 2}));
+        QCOMPARE(f.radio1(1)->Tag, QStringLiteral("2"));
+        QCOMPARE(f.radio1(1)->containerControl(), f.radframe(2));
+        QCOMPARE(f.radframe(2)->Left(), 6000.0f);
+        QCOMPARE(f.radio1(2)->Tag, QStringLiteral("1"));
+        QCOMPARE(f.radio1(2)->containerControl(), f.radframe(1));
+        QCOMPARE(f.radframe(1)->Left(), 3000.0f);
+        QCOMPARE(f.radio1(2)->Top(), 300.0f);
+    }
+
+    void framesWithoutButtonsGoAndUnknownFramesLeaveButtonsUngrouped()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/frames.dbd"));
+        auto radio = [](const char *caption, const char *tag) {
+            return QByteArray("\"[Radio Button]\"\r\n\"F\"\r\n\"") + caption
+                   + "\"\r\n100\r\n100\r\n195\r\n1695\r\n#FALSE#\r\n0\r\n\"Arial\"\r\n8\r\n#FALSE#\r\n#FALSE#\r\n\""
+                   + tag + "\"\r\n";
+        };
+        const QByteArray frame = "\"[Radio Frame]\"\r\n1000\r\n500\r\n600\r\n2000\r\n";
+        QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n5055\r\n10155\r\n" + radio("Grouped", "2")
+                                            + radio("Nowhere", "7") + radio("Odd", "two") + frame + frame));
+        Form1 f;
+        QVERIFY(openFile(f, answers, path));
+        // Frame 1 holds no button and is unloaded again; frame 2 stays.
+        QCOMPARE(f.radframe.indexes(), QList<int>({2}));
+        QCOMPARE(f.radio1(1)->containerControl(), f.radframe(2));
+        for (int i : {2, 3}) {
+            QCOMPARE(f.radio1(i)->container(), static_cast<QWidget *>(&f));
+            QCOMPARE(f.radio1(i)->Tag, QString());
+        }
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    void picturesAreFoundBesideTheProjectFile()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString folder = app.file(QStringLiteral("projects"));
+        const QString path = folder + QStringLiteral("/moved.dbd");
+        QVERIFY(designs::writePicture(folder + QStringLiteral("/here.png")));
+        auto image = [](const char *picture) {
+            return QByteArray("\"[Image]\"\r\n\"") + picture + "\"\r\n\"x\"\r\n700\r\n7000\r\n480\r\n480\r\n";
+        };
+        QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n5055\r\n10155\r\n" + image("C:\\old\\pictures\\here.png")
+                                            + image("/old/pictures/lost.png")));
+        Form1 f;
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(f.Image1(1)->Tag, folder + QStringLiteral("/here.png"));
+        QCOMPARE(f.Image1(1)->Picture().size(), QSize(32, 32));
+        QCOMPARE(f.Image1(2)->Tag, QStringLiteral("/old/pictures/lost.png"));
+        QCOMPARE(f.Image1(2)->Width(), 480.0f);
+        QCOMPARE(answers.messages(),
+                 QStringList(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n"
+                                            "image 2: /old/pictures/lost.png\n"
+                                            "Their images show the standard picture until another is chosen.")
+                                 .arg(path)));
+    }
+};
+
+QTEST_MAIN(tst_projectreader)
+#include "tst_projectreader.moc"
