@@ -96,6 +96,21 @@ private:
     // Mouse, drop and click handlers of the placed controls and the canvas.
     void wireHandlers();
 
+    // Selecting and moving placed controls, option groups, deleting.
+    void placedMouseDown(rt::ControlArray &target, int index, int button, float x, float y);
+    void placedMouseUp(rt::ControlArray &target);
+    void placedDragDrop(rt::ControlArray &dropped, rt::ControlArray &target, int index,
+                        rt::Control *source, float x, float y);
+    void moveGrabbedPointTo(rt::Control *source, float canvasX, float canvasY);
+    QPointF canvasPos(const rt::Control *c) const;
+    void radframeMouseDown(int index, int button);
+    void showCanvasPopup();
+    void wireGroupHandlers();
+    void groupMouseDown(int button, float x, float y);
+    void groupMouseMove(int button, float x, float y);
+    void groupMouseUp(int button, float x, float y);
+    void releaseGroup(int frameIndex);
+
     QMenu *m_popup = nullptr;
     QAction *m_optionsItem = nullptr;
 };

@@ -3,4 +3,3 @@
 // The canvas popup's Options Dialog and Delete Control commands.
 
 void Form1::editselected() {}
-void Form1::deleteselected() {}

@@ -20,12 +20,16 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 namespace rt {
 
 namespace {
 
 const char *ControlProperty = "rtControl";
+
+// Mouse events being handed to the program's handlers right now.
+int mouseDeliveries = 0;
 
 // A line drawn inside a widget that covers its bounding box; mouse events go
 // through it, as they do through a drawn line.
@@ -147,7 +151,21 @@ Control::~Control()
 {
     if (DragManager::instance().source() == this)
         DragManager::instance().cancel();
-    delete m_widget.data();
+    QWidget *w = m_widget.data();
+    if (!w)
+        return;
+    if (mouseDeliveries > 0) {
+        // Removed by a handler of a mouse event, as a popup command run from
+        // a press removes the pressed control: the toolkit still sends that
+        // event's follow-ups (the context-menu event of a right press) to the
+        // widget, so it goes only once the event is over.
+        w->hide();
+        w->setProperty(ControlProperty, QVariant());
+        w->setObjectName(QString()); // a new element may take the name at once
+        QTimer::singleShot(0, w, [w] { delete w; });
+        return;
+    }
+    delete w;
 }
 
 void Control::createWidget(QWidget *container)
@@ -1027,6 +1045,7 @@ void Control::setBoundValue(const QVariant &v)
 void Control::deliverMouse(int kind, int btn, int shift, QPointF pos)
 {
     const float x = toTwips(pos.x()), y = toTwips(pos.y());
+    const QScopedValueRollback<int> delivering(mouseDeliveries, mouseDeliveries + 1);
     switch (kind) {
     case QEvent::MouseButtonPress:
         if (onMouseDown)

@@ -1,0 +1,259 @@
+#include "helper_canvasmouse.h"
+
+#include "common/module1.h"
+
+#include <QAction>
+#include <QTest>
+#include <QWindow>
+
+using namespace Module1;
+using rt::Control;
+
+namespace {
+
+// Right-clicks a control with the real mouse and chooses Delete Control.
+void deleteByPopup(CanvasFixture &f, Control *pressed, QPoint at = QPoint(2, 3))
+{
+    f.answers.answerPopup(QStringLiteral("&Delete Control"));
+    QTest::mousePress(pressed->widget(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(&f.canvas, Qt::RightButton, {}, QPoint(600, 250));
+}
+
+QStringList loadedAt(Form1 &canvas, int i)
+{
+    QStringList r;
+    for (rt::ControlArray *a :
+         {&canvas.textb1, &canvas.deslabel1, &canvas.mltextframe1, &canvas.mltext1, &canvas.mltextbutton1,
+          &canvas.combox1, &canvas.comboboxlabel, &canvas.comboxcombo, &canvas.listbox1, &canvas.Image1,
+          &canvas.Check1, &canvas.radio1, &canvas.radiocap, &canvas.radframe, &canvas.datebox1})
+        if (a->exists(i))
+            r << a->name();
+    return r;
+}
+
+const QStringList everyKind = {"textbox",  "label",    "multilinetext", "combobox",   "listbox",
+                               "image",    "checkbox", "radiobutton",   "calendar"};
+
+} // namespace
+
+class tst_delete : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { resetCanvasState(); }
+
+    void deletingRemovesTheControlWithItsCompanions_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("text box") << "textbox" << QStringList({"textb1"});
+        QTest::newRow("label") << "label" << QStringList({"deslabel1"});
+        QTest::newRow("multi-line text") << "multilinetext"
+                                         << QStringList({"mltextframe1", "mltext1", "mltextbutton1"});
+        QTest::newRow("drop-down") << "combobox" << QStringList({"combox1", "comboboxlabel", "comboxcombo"});
+        QTest::newRow("list box") << "listbox" << QStringList({"listbox1"});
+        QTest::newRow("image") << "image" << QStringList({"Image1"});
+        QTest::newRow("check box") << "checkbox" << QStringList({"Check1"});
+        QTest::newRow("option button") << "radiobutton" << QStringList({"radio1", "radiocap"});
+        QTest::newRow("calendar") << "calendar" << QStringList({"datebox1"});
+    }
+    void deletingRemovesTheControlWithItsCompanions()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, removed);
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        // Two of every kind, and a group frame at each index too.
+        for (int n = 1; n <= 2; ++n) {
+            for (const QString &k : everyKind)
+                f.place(k)->Move(200 + 400 * n, 700);
+            f.placeGroupFrame(5000, 600 + 1000 * n, 1000, 800);
+        }
+        const QStringList before = loadedAt(f.canvas, 1);
+        deleteByPopup(f, f.pressedElement(kind, 1));
+        QCOMPARE(f.commandsRun, QStringList({"delete enabled"}));
+        QStringList expected = before;
+        for (const QString &a : removed)
+            expected.removeAll(a);
+        QCOMPARE(loadedAt(f.canvas, 1), expected);
+        QCOMPARE(loadedAt(f.canvas, 2), before);
+        // The selection keeps its index; no command can reach the removed
+        // control until the next press selects again.
+        QCOMPARE(selindex, qint16(1));
+        QCOMPARE(selcontrol, nullptr);
+        f.canvas.deleteselected();
+        QCOMPARE(loadedAt(f.canvas, 1), expected);
+        QVERIFY(f.answers.unexpected.isEmpty());
+        QVERIFY(f.answers.messages().isEmpty());
+    }
+
+    void deletingLeavesHolesAndFreesTheTopIndex_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QList<int>>("left");
+        QTest::addColumn<int>("next");
+        QTest::newRow("the middle one") << 2 << QList<int>({1, 3}) << 4;
+        QTest::newRow("the highest one") << 3 << QList<int>({1, 2}) << 3;
+        QTest::newRow("the first one") << 1 << QList<int>({2, 3}) << 4;
+    }
+    void deletingLeavesHolesAndFreesTheTopIndex()
+    {
+        QFETCH(int, deleted);
+        QFETCH(QList<int>, left);
+        QFETCH(int, next);
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        for (int n = 1; n <= 3; ++n)
+            f.placeTextbox()->Move(200, 700 * n);
+        deleteByPopup(f, f.canvas.textb1(deleted));
+        QCOMPARE(f.canvas.textb1.indexes(), left);
+        QCOMPARE(f.placeTextbox()->index(), next);
+    }
+
+    void deletingAGroupFrameReleasesItsButtons()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *frame = f.placeGroupFrame(100, 600, 1900, 400);
+        Control *other = f.placeGroupFrame(3000, 2000, 1500, 600);
+        Control *mine = f.placeRadio();
+        Control *theirs = f.placeRadio();
+        Control *loose = f.placeRadio();
+        Control *mineToo = f.placeRadio();
+        loose->Move(6000, 3000);
+        f.group(mine, frame, 100, 100);
+        f.group(theirs, other, 50, 60);
+        f.group(mineToo, frame, 300, 200);
+        f.placeMultiline()->Move(4000, 700); // a multi-line text at the same index stays
+
+        deleteByPopup(f, frame, QPoint(60, 3));
+        QCOMPARE(f.commandsRun, QStringList({"delete disabled"}));
+        QVERIFY(f.options->isEnabled());
+        QVERIFY(!f.canvas.radframe.exists(1));
+        QVERIFY(f.canvas.radframe.exists(2));
+        QCOMPARE(mine->Left(), 200.0f);
+        QCOMPARE(mine->Top(), 700.0f);
+        QCOMPARE(mine->Tag, QString());
+        QCOMPARE(mine->containerControl(), nullptr);
+        QCOMPARE(mine->widget()->parentWidget(), &f.canvas);
+        QVERIFY(mine->Visible());
+        QCOMPARE(mineToo->Left(), 400.0f);
+        QCOMPARE(mineToo->Top(), 800.0f);
+        QCOMPARE(mineToo->Tag, QString());
+        QCOMPARE(theirs->Tag, QStringLiteral("2"));
+        QCOMPARE(theirs->containerControl(), other);
+        QCOMPARE(theirs->Left(), 50.0f);
+        QCOMPARE(loose->Left(), 6000.0f);
+        QCOMPARE(loose->Tag, QString());
+        QVERIFY(f.canvas.radiocap.exists(1));
+        QCOMPARE(f.canvas.radiocap(1)->Left(), 200.0f);
+        QVERIFY(f.canvas.mltextframe1.exists(1));
+        QVERIFY(f.canvas.mltext1.exists(1));
+    }
+
+    void aDrawnGroupReleasesItsButtonsTheSameWay()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *r = f.placeRadio();
+        groupmode = 1;
+        f.canvas.onMouseDown(rt::button::Left, 0, 100, 600);
+        f.canvas.onMouseMove(rt::button::Left, 0, 2000, 1000);
+        f.canvas.onMouseUp(rt::button::Left, 0, 2000, 1000);
+        QCOMPARE(r->Tag, QStringLiteral("1"));
+        deleteByPopup(f, f.canvas.radframe(1), QPoint(5, 30));
+        QVERIFY(!f.canvas.radframe.exists(1));
+        QCOMPARE(r->Tag, QString());
+        QCOMPARE(r->Left(), 200.0f);
+        QCOMPARE(r->Top(), 700.0f);
+        QCOMPARE(r->containerControl(), nullptr);
+    }
+
+    void deletingAnEmptyGroupFrameRemovesOnlyTheFrame()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *frame = f.placeGroupFrame(100, 600, 1900, 400);
+        Control *r = f.placeRadio(); // lies inside the frame's area but was never grouped
+        deleteByPopup(f, frame, QPoint(60, 3));
+        QVERIFY(!f.canvas.radframe.exists(1));
+        QCOMPARE(r->Left(), 200.0f);
+        QCOMPARE(r->Top(), 700.0f);
+        QCOMPARE(r->Tag, QString());
+        QCOMPARE(loadedAt(f.canvas, 1), QStringList({"radio1", "radiocap"}));
+    }
+
+    void deletingAGroupedButtonLeavesItsGroup()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *frame = f.placeGroupFrame(100, 600, 1900, 400);
+        Control *first = f.placeRadio();
+        Control *second = f.placeRadio();
+        f.group(first, frame, 100, 100);
+        f.group(second, frame, 100, 300);
+        deleteByPopup(f, first);
+        QVERIFY(!f.canvas.radio1.exists(1));
+        QVERIFY(!f.canvas.radiocap.exists(1));
+        QVERIFY(f.canvas.radframe.exists(1));
+        QCOMPARE(second->containerControl(), frame);
+        QCOMPARE(second->Tag, QStringLiteral("1"));
+        QCOMPARE(second->Top(), 300.0f);
+    }
+
+    // The press that opened the popup is still being delivered when its
+    // command removes the pressed control; the window system's follow-ups
+    // to that press (the context-menu event) must not reach a deleted widget.
+    void deletingFromAPressThroughTheWindowIsSafe()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *t = f.placeTextbox();
+        f.placeLabel()->Move(3000, 2000);
+        QWindow *window = f.canvas.windowHandle();
+        QVERIFY(window);
+        const QPoint at = t->widget()->mapTo(&f.canvas, QPoint(5, 5));
+        QCOMPARE(f.canvas.childAt(at), t->widget());
+        f.answers.answerPopup(QStringLiteral("&Delete Control"));
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        QCOMPARE(f.commandsRun, QStringList({"delete enabled"}));
+        QVERIFY(!f.canvas.textb1.exists(1));
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QVERIFY(!f.canvas.childAt(at) || !rt::Control::fromWidget(f.canvas.childAt(at)));
+        QCOMPARE(f.canvas.deslabel1(1)->Left(), 3000.0f);
+        QVERIFY(f.answers.unexpected.isEmpty());
+    }
+
+    // A frame is a group frame only while the popup holds Options Dialog
+    // disabled; the same frame deleted with it enabled is taken for a
+    // multi-line text's and, being none, removes nothing.
+    void aFrameIsToldApartByTheOptionsItem()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *group = f.placeGroupFrame(100, 600, 1900, 400);
+        Control *ml = f.placeMultiline();
+        ml->Move(4000, 700);
+        selindex = 1;
+        selcontrol = group;
+        f.canvas.deleteselected(); // Options Dialog enabled
+        QVERIFY(f.canvas.radframe.exists(1));
+        QVERIFY(f.canvas.mltextframe1.exists(1));
+        selcontrol = ml;
+        f.options->setEnabled(false);
+        f.canvas.deleteselected();
+        f.options->setEnabled(true);
+        QVERIFY(f.canvas.radframe.exists(1));
+        QVERIFY(f.canvas.mltextframe1.exists(1));
+        deleteByPopup(f, f.canvas.mltext1(1));
+        QVERIFY(!f.canvas.mltextframe1.exists(1));
+        QVERIFY(f.canvas.radframe.exists(1));
+        QCOMPARE(group->Left(), 100.0f);
+    }
+};
+
+QTEST_MAIN(tst_delete)
+#include "tst_delete.moc"
