@@ -29,6 +29,8 @@ QString updateQuestion()
 // 0 when it names none of the `frames` frames.
 int frameOfTag(const QString &tag, int frames)
 {
+    if (!vb::IsNumeric(tag))
+        return 0;
     const double n = vb::Val(tag);
     if (n != std::floor(n) || n < 1 || n > frames)
         return 0;
@@ -101,7 +103,7 @@ QString Form2::checkdesign(const projectfile::Design &d) const
         const QString path = picturePath(d.images.at(i).fileName);
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
-        if (!QFileInfo(path).isFile() || !reader.canRead())
+        if (!QFileInfo(path).isFile() || reader.read().isNull())
             return QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is not "
                                   "a picture.")
                 .arg(path, designfilepath);

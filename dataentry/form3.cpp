@@ -16,6 +16,7 @@ Form3::Form3() : rt::Form(QStringLiteral("Form3"))
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Choose a Database"));
     setWindowIcon(QIcon(rt::pictures::programIcon()));
+    setAutoFillBackground(true);
     setClientSize(2910, 1980);
 
     File1 = std::make_unique<rt::Control>(ControlType::ListBox, QStringLiteral("File1"), -1, this);

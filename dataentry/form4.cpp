@@ -25,6 +25,7 @@ Form4::Form4() : rt::Form(QStringLiteral("Form4"))
                    | Qt::WindowCloseButtonHint);
     setCaption(QStringLiteral("Korvel DataBase"));
     setWindowIcon(QIcon(rt::pictures::programIcon()));
+    setAutoFillBackground(true);
     setClientSize(6300, 5640);
 
     mltextlarge = std::make_unique<rt::Control>(ControlType::TextBox, QStringLiteral("mltextlarge"), -1, this,

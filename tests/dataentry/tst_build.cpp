@@ -370,6 +370,8 @@ private slots:
         QTest::newRow("picture not a picture") << QStringLiteral("not a picture");
         QTest::newRow("tag naming no frame") << QStringLiteral("tag 3");
         QTest::newRow("tag that is no number") << QStringLiteral("tag x");
+        QTest::newRow("tag with a number in front") << QStringLiteral("tag 1x");
+        QTest::newRow("picture cut short") << QStringLiteral("short picture");
         QTest::newRow("database missing") << QStringLiteral("no database");
         QTest::newRow("database not a database") << QStringLiteral("not a database");
     }
@@ -382,6 +384,8 @@ private slots:
             d.radios[2].tag = QStringLiteral("3");
         if (fault == QLatin1String("tag x"))
             d.radios[1].tag = QStringLiteral("x");
+        if (fault == QLatin1String("tag 1x"))
+            d.radios[0].tag = QStringLiteral("1x");
         const QString path = addProject(QStringLiteral("broken"), d, {{1, QStringLiteral("Ann")}});
         const QString folder = databaseFolder();
         const QString mdb = QDir(folder).filePath(QStringLiteral("broken.mdb"));
@@ -423,6 +427,19 @@ private slots:
             expected = QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is "
                                       "not a picture.")
                            .arg(pic, path);
+        } else if (fault == QLatin1String("short picture")) {
+            const QByteArray png = fileBytes(pic);
+            QFile f(pic);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(png.left(png.size() / 2));
+            f.close();
+            expected = QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is "
+                                      "not a picture.")
+                           .arg(pic, path);
+        } else if (fault == QLatin1String("tag 1x")) {
+            expected = QStringLiteral("Option button 1 of the project %1 belongs to group \"1x\", but the project has "
+                                      "no option-group frame 1x.")
+                           .arg(path);
         } else if (fault == QLatin1String("tag 3")) {
             expected = QStringLiteral("Option button 3 of the project %1 belongs to group \"3\", but the project has "
                                       "no option-group frame 3.")

@@ -11,6 +11,7 @@
 
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QLayout>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,6 +131,9 @@ private slots:
         }
         QCOMPARE(bar->menuItems(12), QStringList({QStringLiteral("Form Image"), QStringLiteral("Form Text")}));
         QVERIFY(bar->button(12)->menu());
+        // Squeezed into the form's width, the drop-down still has room for its caption.
+        bar->layout()->activate();
+        QVERIFY(bar->button(12)->width() >= bar->button(12)->sizeHint().width());
     }
 
     void theStatusBar()
