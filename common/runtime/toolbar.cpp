@@ -75,7 +75,9 @@ void Toolbar::addButton(const ButtonDef &def)
             }
             b->setMenu(menu);
             b->setPopupMode(QToolButton::MenuButtonPopup);
-            b->setMinimumWidth(m_iconSize + 30);
+            // The arrow takes room of its own: a toolbar squeezed to its
+            // buttons' minimum widths must still show the caption.
+            b->setMinimumWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
         }
         e.widget = b;
         e.button = b;

@@ -1,0 +1,306 @@
+#include "form2.h"
+
+#include "common/module1.h"
+#include "common/projectfile.h"
+#include "common/runtime/app.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/toolbar.h"
+#include "common/vbconv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLineEdit>
+
+#include <cmath>
+
+using namespace Module1;
+
+namespace {
+
+QString updateQuestion()
+{
+    return QStringLiteral("Korvel DataBase has detected that there is an updated version for this database. "
+                          "Would you like to convert to this updated version? (If in doubt select 'NO' and "
+                          "contact your database administrator.");
+}
+
+// The frame an option button's Tag names: its number as a whole number,
+// 0 when it names none of the `frames` frames.
+int frameOfTag(const QString &tag, int frames)
+{
+    if (!vb::IsNumeric(tag))
+        return 0;
+    const double n = vb::Val(tag);
+    if (n != std::floor(n) || n < 1 || n > frames)
+        return 0;
+    return int(n);
+}
+
+// Pictures are taken from the database folder by their bare file name, so a
+// name read from the file never reaches another folder.
+QString picturePath(const QString &storedName)
+{
+    return QDir(rt::programPath(QStringLiteral("database"))).filePath(projectfile::bareFileName(storedName));
+}
+
+} // namespace
+
+void Form2::builddataform()
+{
+    // Nothing is chosen yet: the form keeps only its fixed controls.
+    if (designfilepath.isEmpty())
+        return;
+
+    designfilebase = designfilepath.left(designfilepath.size() - 4);
+
+    if (QFileInfo(designfilebase + QStringLiteral(".new.mdb")).isFile()) {
+        if (rt::MsgBox(updateQuestion(), rt::vbYesNo) == rt::vbYes)
+            performupdate();
+    }
+
+    resetcounts();
+
+    const projectfile::ReadResult read = projectfile::readFile(designfilepath);
+    if (!read.ok()) {
+        buildfailed(read.error);
+        return;
+    }
+    const projectfile::Design &design = read.design;
+    // A fault found before anything is built leaves nothing to undo.
+    if (const QString problem = checkdesign(design); !problem.isEmpty()) {
+        buildfailed(problem);
+        return;
+    }
+    loadelements(design);
+
+    centreOnScreen();
+
+    // The database is always the one beside the project file, whatever
+    // "[Data File]" named.
+    datafile = designfilebase + QStringLiteral(".mdb");
+    setCaption(QStringLiteral("Korvel Database - ") + datafile);
+
+    datacontrol.DatabaseName = datafile;
+    datacontrol.RecordSource = QStringLiteral("table1");
+    datacontrol.ReadOnly = true;
+    if (const dao::Status s = datacontrol.Refresh(); !s) {
+        buildfailed(QStringLiteral("The database of the project %1 cannot be opened: %2").arg(designfilepath, s.error));
+        return;
+    }
+
+    for (int i : {4, 5, 6, 8, 12, 21, 22, 23, 24})
+        Toolbar1->setButtonEnabled(i, true);
+
+    groupoptionbuttons();
+    repaint();
+    showlastrecord();
+}
+
+QString Form2::checkdesign(const projectfile::Design &d) const
+{
+    for (int i = 0; i < d.images.size(); ++i) {
+        const QString path = picturePath(d.images.at(i).fileName);
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        if (!QFileInfo(path).isFile() || reader.read().isNull())
+            return QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is not "
+                                  "a picture.")
+                .arg(path, designfilepath);
+    }
+    const int frames = int(d.frames.size());
+    for (int i = 0; i < d.radios.size(); ++i) {
+        const QString &tag = d.radios.at(i).tag;
+        if (!tag.isEmpty() && frameOfTag(tag, frames) == 0)
+            return QStringLiteral("Option button %1 of the project %2 belongs to group \"%3\", but the project has "
+                                  "no option-group frame %3.")
+                .arg(i + 1)
+                .arg(designfilepath, tag);
+    }
+    return {};
+}
+
+void Form2::loadelements(const projectfile::Design &d)
+{
+    if (d.hasFormSize) {
+        // The stored size is the canvas's outer size; the same frame around
+        // this form gives it the canvas's client area.
+        setHeight(d.formHeight);
+        setWidth(d.formWidth);
+    }
+
+    for (const projectfile::Textbox &s : d.textboxes) {
+        rt::Control *c = textb1.Load(++textboxcount);
+        c->DataField = s.dataField;
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        c->setForeColor(s.foreColor);
+        // Text can be dragged out of a text box and dropped into another.
+        if (auto *edit = qobject_cast<QLineEdit *>(c->widget()))
+            edit->setDragEnabled(true);
+        datacontrol.bind(c);
+        c->setVisible(true);
+        c->ZOrder(0);
+    }
+
+    for (const projectfile::Label &s : d.labels) {
+        rt::Control *c = deslabel1.Load(++labelcount);
+        c->setCaption(s.caption);
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        c->setForeColor(s.foreColor);
+        c->setFontName(s.fontName);
+        c->setFontBold(s.fontBold);
+        c->setFontItalic(s.fontItalic);
+        c->setFontSize(s.fontSize);
+        c->setVisible(true);
+        c->ZOrder(0);
+    }
+
+    for (const projectfile::Multiline &s : d.multilines) {
+        const int n = ++multilinecount;
+        rt::Control *text = mltext1.Load(n);
+        rt::Control *button = mltextbutton1.Load(n);
+        text->DataField = s.dataField;
+        // On the canvas the text and its button lie in a frame; here the
+        // frame's place becomes the text's, and the button keeps its place
+        // relative to it.
+        text->Move(s.frame.left, s.frame.top, s.text.width, s.text.height);
+        button->Move(s.button.left + text->Left(), s.button.top + text->Top(), s.button.width, s.button.height);
+        datacontrol.bind(text);
+        text->setVisible(true);
+        button->setVisible(true);
+    }
+
+    for (const projectfile::Combo &s : d.combos) {
+        rt::Control *c = comboxcombo.Load(++comboboxcount);
+        c->DataField = s.dataField;
+        c->setTop(s.g.top);
+        c->setLeft(s.g.left);
+        c->setWidth(s.g.width);
+        for (const QString &item : s.items)
+            c->AddItem(item);
+        datacontrol.bind(c);
+        c->setVisible(true);
+    }
+
+    for (const projectfile::ListBox &s : d.listboxes) {
+        rt::Control *c = listbox1.Load(++listboxcount);
+        c->DataField = s.dataField;
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        for (const QString &item : s.items)
+            c->AddItem(item);
+        datacontrol.bind(c);
+        c->setVisible(true);
+    }
+
+    for (const projectfile::Image &s : d.images) {
+        rt::Control *c = Image1.Load(++imagecount);
+        c->LoadPicture(picturePath(s.fileName));
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        c->setVisible(true);
+    }
+
+    for (const projectfile::Check &s : d.checks) {
+        rt::Control *c = Check1.Load(++checkboxcount);
+        c->DataField = s.dataField;
+        c->setCaption(s.caption);
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        c->setValue(s.value);
+        c->setForeColor(s.foreColor);
+        c->setFontName(s.fontName);
+        c->setFontSize(s.fontSize);
+        c->setFontBold(s.fontBold);
+        c->setFontItalic(s.fontItalic);
+        datacontrol.bind(c);
+        c->setVisible(true);
+    }
+
+    for (const projectfile::Radio &s : d.radios) {
+        const int n = ++radiocount;
+        rt::Control *button = radio1.Load(n);
+        rt::Control *cap = radiocap.Load(n);
+        cap->setCaption(QStringLiteral("0"));
+        cap->DataField = s.dataField;
+        button->setCaption(s.caption);
+        button->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        button->setForeColor(s.foreColor);
+        button->setFontName(s.fontName);
+        button->setFontSize(s.fontSize);
+        button->setFontBold(s.fontBold);
+        button->setFontItalic(s.fontItalic);
+        button->Tag = s.tag;
+        datacontrol.bind(cap);
+        button->setVisible(true);
+    }
+
+    int frames = 0;
+    for (const projectfile::Frame &s : d.frames) {
+        rt::Control *c = radframe.Load(++frames);
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
+        c->setVisible(true);
+    }
+
+    for (const projectfile::Calendar &s : d.calendars) {
+        rt::Control *c = datebox1.Load(++calendarcount);
+        c->DataField = s.dataField;
+        c->setDateValue(s.value);
+        c->Move(s.left, s.top);
+        datacontrol.bind(c);
+        c->setVisible(true);
+    }
+}
+
+void Form2::groupoptionbuttons()
+{
+    for (int i = 1; i <= radiocount; ++i) {
+        rt::Control *button = radio1(i);
+        if (!button->Tag.isEmpty()) {
+            // Its Left and Top, read from the file, now count inside the frame.
+            button->setContainer(radframe(frameOfTag(button->Tag, radframe.UBound())));
+        }
+        // A caption that is neither "1" nor "0" (an empty field) leaves the
+        // button unchosen.
+        if (radiocap(i)->Caption() == QLatin1String("1"))
+            button->setValue(-1);
+        else
+            button->setValue(0);
+    }
+}
+
+void Form2::showlastrecord()
+{
+    // An empty table, or a last record without a number, shows 0 and 0.
+    QString number = QStringLiteral("0");
+    QString count = QStringLiteral("0");
+    if (dao::Recordset *rs = datacontrol.recordset()) {
+        if (rs->MoveFirst() && rs->MoveLast()) {
+            const QVariant recnumber = rs->value(QStringLiteral("recnumber"));
+            if (recnumber.isValid() && !recnumber.isNull()) {
+                number = recnumber.toString();
+                count = QString::number(rs->RecordCount());
+            }
+        }
+    }
+    StatusBar1->setPanelText(2, number);
+    StatusBar1->setPanelText(4, count);
+}
+
+void Form2::clearbuild()
+{
+    datacontrol.unbindAll();
+    datacontrol.release();
+    for (rt::ControlArray *a : {&textb1, &deslabel1, &mltext1, &mltextbutton1, &comboxcombo, &listbox1, &Image1,
+                                &Check1, &radio1, &radiocap, &radframe, &datebox1})
+        a->unloadAll();
+    resetcounts();
+    for (int i = 4; i <= 24; ++i)
+        Toolbar1->setButtonEnabled(i, false);
+    setCaption(QStringLiteral("Korvel DataBase - User Control"));
+    setClientSize(10035, 4950);
+    centreOnScreen();
+}
+
+void Form2::buildfailed(const QString &message)
+{
+    clearbuild();
+    rt::MsgBox(message);
+}

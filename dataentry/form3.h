@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/runtime/control.h"
+#include "common/runtime/form.h"
+
+#include <memory>
+
+// The project chooser: the project files of the program's database folder.
+// Opening it unloads the data-entry form; Open and Cancel show that form
+// again, and so rebuild it from the project chosen last.
+class Form3 : public rt::Form
+{
+    Q_OBJECT
+
+public:
+    Form3();
+
+    // Lists the database folder and unloads the data-entry form.
+    void Form_Load();
+    void Form_Unload() {}
+
+    // The list of "*.dbd" files of one folder.
+    std::unique_ptr<rt::Control> File1;
+    std::unique_ptr<rt::Control> Command1;
+    std::unique_ptr<rt::Control> cancelbutton;
+
+    // The folder File1 lists.
+    QString File1Path() const { return m_folder; }
+    void setFile1Path(const QString &folder);
+
+    void Command1_Click();
+    void cancelbutton_Click();
+
+protected:
+    // Without a control box: only Open and Cancel lead on.
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QString m_folder;
+};
+
+using Form3Instance = rt::FormInstance<Form3>;

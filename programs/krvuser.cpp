@@ -1,0 +1,6 @@
+#include "userstart/frmSplash.h"
+
+int main(int argc, char **argv)
+{
+    return runUser(argc, argv);
+}

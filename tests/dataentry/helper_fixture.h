@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/projectfile.h"
+
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+class Form2;
+
+// Projects as the designer's Create leaves them in the database folder: the
+// project file <name>.dbd and its database <name>.mdb, whose table1 has the
+// template's recnumber and then one field per data-carrying element, in the
+// order the designer appends them.
+namespace fixture {
+
+using Fields = QList<QPair<QString, int>>;
+using Rows = QList<QVariantList>;
+
+projectfile::Geometry tlhw(float top, float left, float height, float width);
+
+// One element of every kind, the option buttons in two groups:
+//   textbox Name, label "Name:", multi-line Notes, combo Colour (Red, Green,
+//   Blue), list Size (Small, Large), image pic.png, check Paid, options
+//   Cash and Card (frame 1) and Post (frame 2), calendar Due.
+projectfile::Design everyKind();
+// The columns of table1 for a design, recnumber first.
+Fields fieldsOf(const projectfile::Design &design);
+
+// Writes a database: the template, the fields, then the rows (values in
+// field order, recnumber first). Returns what failed, or "".
+QString makeDatabase(const QString &path, const Fields &fields, const Rows &rows);
+QString writeProject(const QString &path, const projectfile::Design &design);
+// A picture of one colour.
+QString writePicture(const QString &path, QSize size, QColor colour = Qt::red);
+
+// The program folder's database folder, and a project in it.
+QString databaseFolder();
+QString projectPath(const QString &name);
+// Writes <name>.dbd and <name>.mdb into the database folder (and the design's
+// pictures, 40 x 30 pixels each). Returns the project file's path.
+QString addProject(const QString &name, const projectfile::Design &design, const Rows &rows);
+
+// What a database file holds, read past the engine.
+Rows rawRows(const QString &path, const QString &sql);
+QStringList columns(const QString &path);
+QByteArray fileBytes(const QString &path);
+// The file names of a folder, hidden ones included.
+QStringList filesIn(const QString &folder);
+
+// Unloads the forms a test left open and lets Qt delete them.
+void unloadForms();
+// Builds the form from a project as the chooser does: designfilepath, then a load.
+Form2 *openProject(const QString &path);
+
+} // namespace fixture

@@ -1,0 +1,205 @@
+#include "helper_fixture.h"
+
+#include "dataentry/form2.h"
+
+#include "common/dao/dao.h"
+#include "common/module1.h"
+#include "common/runtime/scripteddialogs.h"
+#include "common/runtime/toolbar.h"
+#include "tests/support/appfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+using namespace Module1;
+using namespace fixture;
+
+// The conversion of a project's records into the updated database shipped
+// beside it as <name>.new.mdb.
+class tst_update : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AppFolder> m_app;
+    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
+
+    static QString question()
+    {
+        return QStringLiteral("Korvel DataBase has detected that there is an updated version for this database. "
+                              "Would you like to convert to this updated version? (If in doubt select 'NO' and "
+                              "contact your database administrator.");
+    }
+
+    static QString file(const QString &name) { return QDir(databaseFolder()).filePath(name); }
+
+    // A project whose form shows the fields of the new design as text boxes.
+    static QString project(const QStringList &fields)
+    {
+        projectfile::Design d;
+        for (int k = 0; k < fields.size(); ++k) {
+            projectfile::Textbox t;
+            t.dataField = fields.at(k);
+            t.g = tlhw(900 + 400 * k, 200, 285, 1500);
+            d.textboxes << t;
+        }
+        const QString path = file(QStringLiteral("p.dbd"));
+        if (QString e = writeProject(path, d); !e.isEmpty())
+            qWarning("%s", qPrintable(e));
+        return path;
+    }
+
+    static QString failure(const QString &why)
+    {
+        return QStringLiteral("Korvel DataBase could not convert the database %1 to its updated version %2. %3 Both "
+                              "files are as they were.")
+            .arg(file(QStringLiteral("p.mdb")), file(QStringLiteral("p.new.mdb")), why);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<testsupport::AppFolder>();
+        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
+        designfilepath.clear();
+    }
+
+    void cleanup()
+    {
+        unloadForms();
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QCOMPARE(m_dialogs->unexpected, QStringList());
+        m_dialogs.reset();
+        m_app.reset();
+    }
+
+    void recordsMoveIntoTheUpdatedDatabase()
+    {
+        QCOMPARE(makeDatabase(file(QStringLiteral("p.mdb")),
+                              {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("Phone"), dao::dbText},
+                               {QStringLiteral("Town"), dao::dbText}, {QStringLiteral("Paid"), dao::dbBoolean}},
+                              {{3, QStringLiteral("Ann"), QStringLiteral("007"), QStringLiteral("Oslo"), -1},
+                               {1, QStringLiteral("Bob"), QVariant(), QStringLiteral("Rome"), 0},
+                               {2, QStringLiteral("Cy"), QStringLiteral("555"), QVariant(), -1}}),
+                 QString());
+        QCOMPARE(makeDatabase(file(QStringLiteral("p.new.mdb")),
+                              {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("Email"), dao::dbText},
+                               {QStringLiteral("TOWN"), dao::dbText}, {QStringLiteral("Paid"), dao::dbText}},
+                              {}),
+                 QString());
+        const QString path = project({QStringLiteral("Name"), QStringLiteral("Email"), QStringLiteral("TOWN")});
+
+        m_dialogs->answer(rt::vbYes);
+        Form2 *f = openProject(path);
+        QCOMPARE(m_dialogs->messages(), QStringList({question()}));
+        // Only the converted database is left beside the project.
+        QCOMPARE(filesIn(databaseFolder()), QStringList({QStringLiteral("p.dbd"), QStringLiteral("p.mdb")}));
+        const QString mdb = file(QStringLiteral("p.mdb"));
+        QCOMPARE(columns(mdb), QStringList({QStringLiteral("recnumber"), QStringLiteral("Name"), QStringLiteral("Email"),
+                                            QStringLiteral("TOWN"), QStringLiteral("Paid")}));
+        // Name kept, Email empty, Phone gone, Town against TOWN empty; the
+        // Yes/No values taken as the new field's text; the old order.
+        QCOMPARE(rawRows(mdb, QStringLiteral("SELECT * FROM table1 ORDER BY rowid")),
+                 Rows({{3, QStringLiteral("Ann"), QVariant(), QVariant(), QStringLiteral("-1")},
+                       {1, QStringLiteral("Bob"), QVariant(), QVariant(), QStringLiteral("0")},
+                       {2, QStringLiteral("Cy"), QVariant(), QVariant(), QStringLiteral("-1")}}));
+        QCOMPARE(QFile::permissions(mdb) & QFile::ReadOther, QFile::ReadOther);
+
+        // The form opens on the converted data, on its last record.
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Cy"));
+        QCOMPARE(f->StatusBar1->panelText(2), QStringLiteral("2"));
+        QCOMPARE(f->StatusBar1->panelText(4), QStringLiteral("3"));
+
+        // The next build asks nothing.
+        unloadForms();
+        openProject(path);
+        QCOMPARE(m_dialogs->messages(), QStringList({question()}));
+    }
+
+    void aConversionThatFailsLeavesBothFilesAsTheyWere_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("a value the new field cannot take") << QStringLiteral("value");
+        QTest::newRow("an empty old table") << QStringLiteral("empty");
+        QTest::newRow("no old database") << QStringLiteral("missing");
+        QTest::newRow("an updated version that is no database") << QStringLiteral("foreign");
+    }
+
+    void aConversionThatFailsLeavesBothFilesAsTheyWere()
+    {
+        QFETCH(QString, fault);
+        const QString mdb = file(QStringLiteral("p.mdb"));
+        const QString newMdb = file(QStringLiteral("p.new.mdb"));
+        // The second record's text is no date: the conversion fails half-way.
+        const Rows rows = fault == QLatin1String("empty")
+                              ? Rows()
+                              : Rows({{1, QStringLiteral("Ann"), QStringLiteral("2021-05-01 00:00:00")},
+                                      {2, QStringLiteral("Bob"), QStringLiteral("soon")},
+                                      {3, QStringLiteral("Cy"), QStringLiteral("2022-01-01 00:00:00")}});
+        QCOMPARE(makeDatabase(mdb, {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("When"), dao::dbText}}, rows),
+                 QString());
+        QCOMPARE(makeDatabase(newMdb, {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("When"), dao::dbDate}},
+                              {}),
+                 QString());
+        QString why;
+        if (fault == QLatin1String("value")) {
+            why = QStringLiteral("The value 'soon' cannot be stored in the Date/Time field 'When'.");
+        } else if (fault == QLatin1String("empty")) {
+            why = QStringLiteral("The database %1 holds no records.").arg(mdb);
+        } else if (fault == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(mdb));
+            why = QStringLiteral("The database file '%1' does not exist.").arg(mdb);
+        } else if (fault == QLatin1String("foreign")) {
+            QFile f(newMdb);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("a text file");
+            f.close();
+            why = QStringLiteral("The file '%1' is not a database that this program can open.");
+        }
+        const QString path = project({QStringLiteral("Name")});
+        const QStringList files = filesIn(databaseFolder());
+        const QByteArray oldBytes = fileBytes(mdb);
+        const QByteArray newBytes = fileBytes(newMdb);
+
+        m_dialogs->answer(rt::vbYes);
+        Form2 *f = openProject(path);
+        QStringList expected = {question()};
+        if (fault == QLatin1String("foreign")) {
+            // What the engine refuses is the working copy, under a name of its own.
+            QCOMPARE(m_dialogs->messages().size(), 2);
+            const QStringList parts = failure(why).split(QStringLiteral("%1"));
+            const QRegularExpression shown(QStringLiteral("^") + QRegularExpression::escape(parts.at(0))
+                                           + QRegularExpression::escape(file(QStringLiteral(".p.mdb.")))
+                                           + QStringLiteral("\\w{6}") + QRegularExpression::escape(parts.at(1))
+                                           + QStringLiteral("$"));
+            QVERIFY2(shown.match(m_dialogs->messages().at(1)).hasMatch(), qPrintable(m_dialogs->messages().at(1)));
+        } else {
+            expected << failure(why);
+            if (fault == QLatin1String("missing"))
+                expected << QStringLiteral("The database of the project %1 cannot be opened: The database file '%2' "
+                                           "does not exist.")
+                                .arg(path, mdb);
+            QCOMPARE(m_dialogs->messages(), expected);
+        }
+        QCOMPARE(filesIn(databaseFolder()), files);
+        QCOMPARE(fileBytes(mdb), oldBytes);
+        QCOMPARE(fileBytes(newMdb), newBytes);
+
+        if (fault == QLatin1String("value")) {
+            // The form opens on the old database as it was.
+            QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Cy"));
+            QCOMPARE(f->StatusBar1->panelText(4), QStringLiteral("3"));
+            // And the question comes again at the next build.
+            unloadForms();
+            m_dialogs->answer(rt::vbNo);
+            openProject(path);
+            QCOMPARE(m_dialogs->messages().last(), question());
+        }
+    }
+};
+
+QTEST_MAIN(tst_update)
+#include "tst_update.moc"

@@ -1,0 +1,55 @@
+#include "frmSplash.h"
+
+#include "dataentry/form2.h"
+
+#include "common/runtime/app.h"
+
+#include <QApplication>
+
+namespace user {
+
+frmSplash::frmSplash() : rt::Splash(QStringLiteral("Korvel DataBase"))
+{
+    onTimer = [this] { Timer1_Timer(); };
+    onKeyPress = [this](const QString &text) { Form_KeyPress(text); };
+}
+
+void frmSplash::Timer1_Timer()
+{
+    if (m_left)
+        return;
+    rt::setHelpFile(rt::programPath(QStringLiteral("KRVUser.chm")));
+    leave();
+}
+
+void frmSplash::Form_KeyPress(const QString &)
+{
+    leave();
+}
+
+void frmSplash::leave()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    Timer1.stop();
+    Form2::showModeless();
+    hide();
+    deleteLater();
+}
+
+} // namespace user
+
+void startUser()
+{
+    auto *splash = new user::frmSplash;
+    splash->showCentred();
+}
+
+int runUser(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    rt::initApplication(app, QStringLiteral("KRVUser"));
+    startUser();
+    return app.exec();
+}
