@@ -482,7 +482,10 @@ QString Control::Text() const
     case ControlType::TextBox:
         if (auto *e = qobject_cast<QLineEdit *>(m_widget.data()))
             return e->text();
-        return static_cast<QPlainTextEdit *>(m_widget.data())->toPlainText();
+        // The editor keeps a bare line feed between lines; a multi-line text
+        // box's text has CR LF there, as the program reads and stores it.
+        return static_cast<QPlainTextEdit *>(m_widget.data())->toPlainText().replace(
+            QLatin1Char('\n'), QLatin1String("\r\n"));
     case ControlType::ComboBox:
         return static_cast<QComboBox *>(m_widget.data())->currentText();
     case ControlType::ListBox: {
@@ -507,7 +510,7 @@ void Control::setText(const QString &s)
             }
         } else {
             auto *p = static_cast<QPlainTextEdit *>(m_widget.data());
-            if (p->toPlainText() != s)
+            if (Text() != s)
                 p->setPlainText(s);
         }
         break;
@@ -602,9 +605,13 @@ void Control::applyColors()
     }
     QPalette pal = m_widget->palette();
     const QColor fg = toQColor(m_foreColor);
-    pal.setColor(QPalette::WindowText, fg);
-    pal.setColor(QPalette::Text, fg);
-    pal.setColor(QPalette::ButtonText, fg);
+    // The disabled group keeps the palette's grey, so that a disabled
+    // control looks disabled whatever its colour.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::WindowText, fg);
+        pal.setColor(group, QPalette::Text, fg);
+        pal.setColor(group, QPalette::ButtonText, fg);
+    }
     const bool paintsBack = m_type == ControlType::Label || m_type == ControlType::PictureBox;
     if (paintsBack && !m_backTransparent) {
         pal.setColor(QPalette::Window, toQColor(m_backColor));
@@ -642,8 +649,15 @@ void Control::setFontItalic(bool i)
 void Control::applyFont()
 {
     QFont f = m_widget->font();
-    if (!m_fontName.isEmpty())
-        f.setFamilies({m_fontName, QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+    if (!m_fontName.isEmpty()) {
+        // The narrow dialog font is missing here; the condensed face is the
+        // one whose widths let captions fit the places they were laid out in.
+        QStringList families{m_fontName};
+        if (m_fontName.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+            families << QStringLiteral("DejaVu Sans Condensed");
+        families << QStringLiteral("DejaVu Sans") << QStringLiteral("Sans Serif");
+        f.setFamilies(families);
+    }
     f.setPixelSize(pointsToPixels(m_fontSize > 0 ? m_fontSize : 8.25));
     f.setBold(m_fontBold);
     f.setItalic(m_fontItalic);

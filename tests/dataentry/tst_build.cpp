@@ -394,7 +394,7 @@ private slots:
         QString expected;
         if (fault == QLatin1String("missing file")) {
             QVERIFY(QFile::remove(path));
-            expected = QStringLiteral("The project file %1 cannot be read: No such file or directory").arg(path);
+            expected = QStringLiteral("The project file %1 cannot be read: the file does not exist").arg(path);
         } else if (fault == QLatin1String("truncated")) {
             // Cut inside the last section, the calendar's.
             QFile f(path);

@@ -1,0 +1,96 @@
+#include "placingrules.h"
+
+#include "form1.h"
+
+#include "common/module1.h"
+
+using namespace Module1;
+using rt::ControlType;
+
+namespace placingrules {
+
+controlkind kindOf(const rt::Control *selected)
+{
+    switch (selected ? selected->type() : ControlType::TextBox) {
+    case ControlType::Label: return controlkind::label;
+    case ControlType::Frame: return controlkind::multilinetext;
+    case ControlType::Image: return controlkind::combobox;
+    case ControlType::ListBox: return controlkind::listbox;
+    case ControlType::PictureBox: return controlkind::image;
+    case ControlType::CheckBox: return controlkind::checkbox;
+    case ControlType::OptionButton: return controlkind::radiobutton;
+    case ControlType::DTPicker: return controlkind::calendar;
+    default: return controlkind::textbox;
+    }
+}
+
+void setwantflags(controlkind kind)
+{
+    struct Row {
+        qint16 text, width, height, font, colour, image, field, list;
+    };
+    Row r{0, 0, 0, 0, 0, 0, 0, 0};
+    switch (kind) {
+    case controlkind::textbox:
+    case controlkind::multilinetext: r = {0, 1, 1, 0, 0, 0, 1, 0}; break;
+    case controlkind::label: r = {1, 1, 1, 1, 1, 0, 0, 0}; break;
+    case controlkind::combobox:
+    case controlkind::listbox: r = {0, 1, 1, 0, 0, 0, 1, 1}; break;
+    case controlkind::image: r = {0, 0, 0, 0, 0, 1, 0, 0}; break;
+    case controlkind::checkbox:
+    case controlkind::radiobutton: r = {1, 1, 1, 1, 1, 0, 1, 0}; break;
+    case controlkind::calendar: r = {0, 0, 0, 0, 0, 0, 1, 0}; break;
+    case controlkind::radioframe: break;
+    }
+    wanttext = r.text;
+    wantwidth = r.width;
+    wantheight = r.height;
+    wantfont = r.font;
+    wantcolour = r.colour;
+    wantimage = r.image;
+    wantfield = r.field;
+    wantlist = r.list;
+}
+
+rt::ControlArray *carrierarray(Form1 &canvas, controlkind kind)
+{
+    switch (kind) {
+    case controlkind::textbox: return &canvas.textb1;
+    case controlkind::multilinetext: return &canvas.mltext1;
+    case controlkind::combobox: return &canvas.comboxcombo;
+    case controlkind::listbox: return &canvas.listbox1;
+    case controlkind::checkbox: return &canvas.Check1;
+    case controlkind::radiobutton: return &canvas.radiocap;
+    case controlkind::calendar: return &canvas.datebox1;
+    default: return nullptr;
+    }
+}
+
+rt::Control *fieldcarrier(Form1 &canvas, controlkind kind, int index)
+{
+    rt::ControlArray *a = carrierarray(canvas, kind);
+    return a ? a->at(index) : nullptr;
+}
+
+void filllist(rt::Control *list, QString &text)
+{
+    int k = 0;
+    while (!text.isEmpty()) {
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1String("\r\n");
+        const qsizetype end = text.indexOf(QLatin1Char('\n')) + 1;
+        // A line ended by a bare line feed loses its last character with it;
+        // the dialog's box always ends its lines with CR LF.
+        const QString item = text.left(std::max<qsizetype>(0, end - 2));
+        text.remove(0, end);
+        list->setListItem(k, item);
+        ++k;
+    }
+}
+
+QString unsupportedpicturemessage()
+{
+    return QStringLiteral("Images can be of the following types only: bmp, jpg, gif, wmf, ico or cur ");
+}
+
+} // namespace placingrules

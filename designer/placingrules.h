@@ -1,0 +1,46 @@
+#pragma once
+
+#include "common/kinds.h"
+
+#include <QString>
+
+class Form1;
+
+namespace rt {
+class Control;
+class ControlArray;
+} // namespace rt
+
+// What placing a control, editing it and the properties dialog share: the
+// kind a selected control stands for, the dialog's fields that suit each
+// kind, where a kind keeps its data field name, and how a list's items come
+// out of the dialog's "List Contents".
+namespace placingrules {
+
+// The kind of a placed control, told by the control type of its selection
+// target: a frame is a multi-line text (group frames are never edited), the
+// image control a drop-down's picture.
+controlkind kindOf(const rt::Control *selected);
+
+// Sets the dialog's eight enable flags to those of a kind; the same for
+// placing and for editing.
+void setwantflags(controlkind kind);
+
+// The array whose elements carry the data field names of a kind, or nullptr
+// for a kind without one.
+rt::ControlArray *carrierarray(Form1 &canvas, controlkind kind);
+// The element that carries the data field name of a kind's control at an
+// index (the multi-line text's text box, the drop-down's hidden list, the
+// option button's hidden label), or nullptr for a hole or a kind without one.
+rt::Control *fieldcarrier(Form1 &canvas, controlkind kind, int index);
+
+// Adds one item a line of `text` to the list, from item 0 on: each line ends
+// at a line feed, whose last two characters (normally CR LF) are dropped; an
+// empty line gives an empty item, a last line without a line end is taken
+// whole. `text` is empty afterwards.
+void filllist(rt::Control *list, QString &text);
+
+// The message shown when a picture file cannot be loaded.
+QString unsupportedpicturemessage();
+
+} // namespace placingrules
