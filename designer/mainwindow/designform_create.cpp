@@ -1,4 +1,10 @@
 #include "designform.h"
 
+#include "designer/form1.h"
+#include "projectfiles/builder.h"
+
 // "Create": the database builder and the packager of the project-files library.
-void designform::createDatabase() {}
+void designform::createDatabase()
+{
+    projectfiles::createdatabase(*m_canvas);
+}

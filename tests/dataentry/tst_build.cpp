@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(f->StatusBar1->panelText(4), QStringLiteral("3"));
         QCOMPARE(f->StatusBar1->panelText(6), QStringLiteral("VIEW"));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Cy"));
-        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("line one\nline two"));
+        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("line one\r\nline two"));
         QCOMPARE(f->comboxcombo(1)->Text(), QStringLiteral("Green"));
         QCOMPARE(f->listbox1(1)->Text(), QStringLiteral("Large"));
         QCOMPARE(f->Check1(1)->Value(), 1);

@@ -76,7 +76,7 @@ private slots:
             QCOMPARE(editor->closemltext->Caption(), QStringLiteral("Close"));
             QVERIFY(!(editor->windowFlags() & Qt::WindowMinMaxButtonsHint));
             QVERIFY(editor->windowFlags() & Qt::WindowCloseButtonHint);
-            editor->mltextlarge->setText(QStringLiteral("a much longer text\nover two lines"));
+            editor->mltextlarge->setText(QStringLiteral("a much longer text\r\nover two lines"));
             QTest::mouseClick(editor->closemltext->widget(), Qt::LeftButton);
         });
         QTest::mouseClick(f->mltextbutton1(1)->widget(), Qt::LeftButton);
@@ -87,7 +87,7 @@ private slots:
         QVERIFY(seen.modal);
         QCOMPARE(seen.closeTip, QStringLiteral("Return to database and update"));
         QVERIFY(!Form4Instance::loaded());
-        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("a much longer text\nover two lines"));
+        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("a much longer text\r\nover two lines"));
 
         // It reaches the record as a typed change would: stored with the record.
         QVERIFY(f->mltext1(1)->boundChanged());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Form1;
+
+// "Create": the data field check, the option-group check, the two
+// questions, Save As, the database from the template with one column per
+// data control, the copies into the database folder, and the package.
+namespace projectfiles {
+
+// Asks for a data field name for every data control that has none.
+void checkdatafield(Form1 &canvas);
+
+// The whole of Create.
+void createdatabase(Form1 &canvas);
+
+// Appends one column per data control to table1 of Module1::datafile, then
+// copies the database and the project file into the database folder.
+// Controls whose column could not be made are listed in `refused`; the
+// result is an error message naming the failed step, empty on success.
+QString appendfields(Form1 &canvas, QStringList *refused);
+
+// The texts of Create's messages.
+QString groupMessage();
+QString firstQuestion();
+QString secondQuestion();
+QString saveRefusal();
+
+} // namespace projectfiles

@@ -1,0 +1,285 @@
+#include "projectfiles/builder.h"
+#include "projectfiles/packager.h"
+
+#include "designer/attributesform.h"
+#include "designer/form1.h"
+
+#include "common/dao/dao.h"
+#include "common/module1.h"
+#include "common/projectfile.h"
+#include "common/runtime/app.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/scripteddialogs.h"
+#include "tests/support/appfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Module1;
+
+namespace {
+const QString ending = QStringLiteral(
+    ", has no Data Field Name attached to it for the database. You must give it a name. Enter one in the "
+    "Properties Dialog box");
+const QString calendarMessage = QStringLiteral(
+    "At least one of your Calendar controls has no Data Field Name attached to it for the database. You must "
+    "give them a name. Enter one in the Properties Dialog box");
+} // namespace
+
+class tst_builder : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AppFolder> app;
+    std::unique_ptr<rt::ScriptedDialogs> answers;
+    std::unique_ptr<Form1> canvas;
+    std::unique_ptr<QTemporaryDir> projects;
+
+    rt::Control *place(rt::ControlArray &a, const QString &field, int index = 0)
+    {
+        const int i = index ? index : a.UBound() + 1;
+        rt::Control *c = a.Load(i);
+        c->DataField = field;
+        c->setVisible(true);
+        return c;
+    }
+    void placeRadio(const QString &field, const QString &tag)
+    {
+        const int i = canvas->radio1.UBound() + 1;
+        canvas->radio1.Load(i)->Tag = tag;
+        canvas->radio1(i)->setCaption(QStringLiteral("Radio button %1").arg(i));
+        canvas->radiocap.Load(i)->DataField = field;
+    }
+    // Answers the data field check's dialog with a name.
+    void giveName(const QString &name)
+    {
+        answers->onModal(QStringLiteral("attributesform"), [name](rt::Form *form) {
+            auto *dlg = static_cast<attributesform *>(form);
+            dlg->datafieldtext->setText(name);
+            dlg->okbutton_Click();
+        });
+    }
+    void cancelDialog()
+    {
+        answers->onModal(QStringLiteral("attributesform"),
+                         [](rt::Form *form) { static_cast<attributesform *>(form)->cancelbutton_Click(); });
+    }
+    QStringList columns(const QString &path)
+    {
+        dao::Status s;
+        auto db = dao::DBEngine::OpenDatabase(path, &s);
+        if (!db)
+            return {s.error};
+        const QStringList names = db->TableDefs(QStringLiteral("table1"))->fieldNames();
+        db->Close();
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<testsupport::AppFolder>();
+        projects = std::make_unique<QTemporaryDir>();
+        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"})
+            if (!QFile::exists(app->file(QString::fromLatin1(f)))) {
+                QFile out(app->file(QString::fromLatin1(f)));
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write("stand-in");
+            }
+        answers = std::make_unique<rt::ScriptedDialogs>();
+        canvas = std::make_unique<Form1>();
+        canvas->setWidth(9885);
+        canvas->setHeight(4425);
+        canvas->Form_Load();
+        groupmode = 0;
+        projectnamed = 0;
+    }
+    void cleanup()
+    {
+        QVERIFY2(answers->unexpected.isEmpty(), qPrintable(answers->unexpected.join(QLatin1Char('\n'))));
+        canvas.reset();
+        answers.reset();
+        app.reset();
+    }
+
+    void everyControlNamedMeansNoMessage()
+    {
+        place(canvas->textb1, QStringLiteral("A"));
+        projectfiles::checkdatafield(*canvas);
+        QVERIFY(answers->messages().isEmpty());
+    }
+
+    void theCheckAsksInKindOrderAndSkipsHoles()
+    {
+        place(canvas->Check1, QString())->setCaption(QStringLiteral("Paid"));
+        for (int i = 1; i <= 3; ++i)
+            place(canvas->textb1, QString())->setText(QStringLiteral("Textbox %1").arg(i));
+        canvas->textb1.Unload(2);
+        giveName(QStringLiteral("First"));
+        cancelDialog(); // Cancel: the same message again
+        giveName(QString()); // an empty name: again
+        giveName(QStringLiteral("Third"));
+        giveName(QStringLiteral("Paid"));
+        projectfiles::checkdatafield(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList({"This TextBox - Textbox 1" + ending, "This TextBox - Textbox 3" + ending,
+                              "This TextBox - Textbox 3" + ending, "This TextBox - Textbox 3" + ending,
+                              "This CheckBox - Paid" + ending}));
+        QCOMPARE(canvas->textb1(1)->DataField, QStringLiteral("First"));
+        QCOMPARE(canvas->textb1(3)->DataField, QStringLiteral("Third"));
+        QCOMPARE(canvas->Check1(1)->DataField, QStringLiteral("Paid"));
+        QCOMPARE(wantfield, qint16(1));
+        QCOMPARE(wanttext + wantwidth + wantheight + wantfont + wantcolour + wantimage + wantlist, 0);
+    }
+
+    void theCheckNamesEachKindItsOwnWay()
+    {
+        canvas->combox1.Load(1);
+        canvas->comboboxlabel.Load(1)->setCaption(QStringLiteral("Combo Box 1"));
+        canvas->comboxcombo.Load(1);
+        placeRadio(QString(), QStringLiteral("1"));
+        place(canvas->listbox1, QString());
+        place(canvas->datebox1, QString());
+        place(canvas->datebox1, QString());
+        for (const char *n : {"Colour", "Size", "Small", "Due", "Paid"})
+            giveName(QString::fromLatin1(n));
+        projectfiles::checkdatafield(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList({"This ComboBox - Combo Box 1" + ending, "This ListBox - " + ending,
+                              "This Radio Button - Radio button 1" + ending, calendarMessage, calendarMessage}));
+        QCOMPARE(canvas->comboxcombo(1)->DataField, QStringLiteral("Colour"));
+        QCOMPARE(canvas->radiocap(1)->DataField, QStringLiteral("Small"));
+        QVERIFY(canvas->radio1(1)->DataField.isEmpty());
+    }
+
+    void ungroupedOptionButtonsStopCreate()
+    {
+        placeRadio(QStringLiteral("Small"), QStringLiteral("1"));
+        placeRadio(QStringLiteral("Large"), QString());
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages(), QStringList({projectfiles::groupMessage()}));
+        QCOMPARE(groupmode, qint16(1));
+        QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void oneOptionButtonIsNotChecked_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("ungrouped") << QString();
+        QTest::newRow("grouped") << QStringLiteral("1");
+    }
+
+    void oneOptionButtonIsNotChecked()
+    {
+        QFETCH(QString, tag);
+        placeRadio(QStringLiteral("Small"), tag);
+        groupmode = 1;
+        answers->answer(rt::vbYes);
+        answers->cancelFile();
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(groupmode, qint16(0));
+        QCOMPARE(answers->messages(), QStringList({projectfiles::firstQuestion(), projectfiles::saveRefusal()}));
+        QCOMPARE(canvas->MousePointer(), 0);
+    }
+
+    void theAnswersChooseNewOrUpdate_data()
+    {
+        QTest::addColumn<QList<int>>("replies");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("yes") << QList<int>{rt::vbYes} << 1;
+        QTest::newRow("no, no") << QList<int>{rt::vbNo, rt::vbNo} << 1;
+        QTest::newRow("no, yes") << QList<int>{rt::vbNo, rt::vbYes} << 2;
+        QTest::newRow("help, then yes") << QList<int>{rt::vbHelpPressed, rt::vbYes} << 1;
+    }
+
+    void theAnswersChooseNewOrUpdate()
+    {
+        QFETCH(QList<int>, replies);
+        QFETCH(int, mode);
+        place(canvas->textb1, QStringLiteral("Name"));
+        for (int r : replies)
+            answers->answer(r);
+        const QString project = projects->filePath(QStringLiteral("orders.dbd"));
+        answers->answerFile(project);
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(int(createmode), mode);
+        const QString suffix = mode == 2 ? QStringLiteral(".new.mdb") : QStringLiteral(".mdb");
+        QVERIFY(QFile::exists(projects->filePath(QStringLiteral("orders") + suffix)));
+        QVERIFY(QFile::exists(app->file(QStringLiteral("database/orders") + suffix)));
+        if (mode == 2) {
+            QVERIFY(!QFile::exists(projects->filePath(QStringLiteral("orders.mdb"))));
+            QVERIFY(!QFile::exists(app->file(QStringLiteral("database/orders.mdb"))));
+        }
+        QCOMPARE(answers->messages().last(), projectfiles::packageSuccessMessage(QStringLiteral("orders")));
+        if (replies.first() == rt::vbHelpPressed) {
+            QCOMPARE(answers->helpShown.size(), 1);
+            QCOMPARE(answers->helpShown[0].first, app->file(QStringLiteral("KRVDesign.chm")));
+            QCOMPARE(answers->helpShown[0].second, 2000);
+        }
+        QCOMPARE(answers->shown[0].style, rt::vbYesNo | rt::vbMsgBoxHelpButton);
+    }
+
+    void createBuildsTheColumnsAndTheCopies()
+    {
+        place(canvas->textb1, QStringLiteral("A"));
+        place(canvas->textb1, QStringLiteral("B"));
+        place(canvas->Check1, QStringLiteral("C"));
+        canvas->mltextframe1.Load(1);
+        canvas->mltextbutton1.Load(1);
+        canvas->mltext1.Load(1)->DataField = QStringLiteral("M");
+        place(canvas->textb1, QStringLiteral("recnumber")); // refused by the engine
+        projectnamed = 1; // Create saves through Save As all the same
+        answers->answer(rt::vbYes);
+        const QString project = projects->filePath(QStringLiteral("orders.dbd"));
+        answers->answerFile(project);
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->shown[1].kind, QStringLiteral("save"));
+        QCOMPARE(dbname, QStringLiteral("orders"));
+        QCOMPARE(columns(projects->filePath(QStringLiteral("orders.mdb"))),
+                 QStringList({"recnumber", "A", "B", "M", "C"}));
+        QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))),
+                 QStringList({"recnumber", "A", "B", "M", "C"}));
+        // The project file ends with the database; its copy does not.
+        const projectfile::ReadResult saved = projectfile::readFile(project);
+        QVERIFY(saved.ok());
+        QCOMPARE(*saved.design.dataFile, projects->filePath(QStringLiteral("orders.mdb")));
+        const projectfile::ReadResult copy = projectfile::readFile(app->file(QStringLiteral("database/orders.dbd")));
+        QVERIFY(copy.ok());
+        QVERIFY(!copy.design.dataFile);
+        const QStringList messages = answers->messages();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[1], projectfiles::packageSuccessMessage(QStringLiteral("orders")));
+        QVERIFY2(messages[2].startsWith(QStringLiteral("These controls have no column in the database, so what is "
+                                                       "entered in them cannot be stored. Give each a valid, unused "
+                                                       "Data Field Name and click 'Create' again:\nTextBox 3 (recnumber): ")),
+                 qPrintable(messages[2]));
+        QCOMPARE(canvas->MousePointer(), 0);
+        QVERIFY(QFile::exists(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))));
+    }
+
+    void anEmptyDesignStillBuilds()
+    {
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("empty.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(columns(app->file(QStringLiteral("database/empty.mdb"))), QStringList({"recnumber"}));
+        QCOMPARE(answers->messages().last(), projectfiles::packageSuccessMessage(QStringLiteral("empty")));
+    }
+
+    void aMissingTemplateEndsCreateWithItsName()
+    {
+        QFile::remove(app->file(QStringLiteral("dbdesmaster.mdb")));
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("The database was not created. Copying the template database failed: %1 does not exist")
+                     .arg(app->file(QStringLiteral("dbdesmaster.mdb"))));
+        QCOMPARE(canvas->MousePointer(), 0);
+    }
+};
+
+QTEST_MAIN(tst_builder)
+#include "tst_builder.moc"
