@@ -75,17 +75,7 @@ void Form1::editselected()
         if (!text || !button || !frame)
             return;
         text->setText(numbered("MultiLine Text ", i));
-        if (boxwidth == 0)
-            boxwidth = 1635;
-        if (boxheight == 0)
-            boxheight = 675;
-        text->setWidth(boxwidth);
-        text->setHeight(boxheight);
-        text->DataField = fieldname;
-        button->setTop(text->Height() + text->Top() - 255);
-        button->setLeft(text->Width() + text->Left() + 105);
-        frame->setWidth(text->Width() + 745);
-        frame->setHeight(text->Height() + 75);
+        placingrules::layoutmultiline(text, button, frame);
         break;
     }
     case controlkind::textbox:

@@ -102,17 +102,7 @@ void Form1::addmultilinetext()
     frame->setCaption(numbered("mltextframe ", n));
     text->Move(0, 0);
     text->setText(numbered("MultiLine Text ", n));
-    if (boxwidth == 0)
-        boxwidth = 1635;
-    if (boxheight == 0)
-        boxheight = 675;
-    text->setWidth(boxwidth);
-    text->setHeight(boxheight);
-    text->DataField = fieldname;
-    button->setTop(text->Top() + text->Height() - 255);
-    button->setLeft(text->Left() + text->Width() + 105);
-    frame->setWidth(text->Width() + 745);
-    frame->setHeight(text->Height() + 75);
+    placingrules::layoutmultiline(text, button, frame);
     text->setForeColor(cmmndialog1.Color);
     frame->setVisible(true);
     button->setVisible(true);

@@ -1,3 +1,4 @@
+#include "common/runtime/control.h"
 #include "placingrules.h"
 
 #include "form1.h"
@@ -91,6 +92,21 @@ void filllist(rt::Control *list, QString &text)
 QString unsupportedpicturemessage()
 {
     return QStringLiteral("Images can be of the following types only: bmp, jpg, gif, wmf, ico or cur ");
+}
+
+void layoutmultiline(rt::Control *text, rt::Control *button, rt::Control *frame)
+{
+    if (boxwidth == 0)
+        boxwidth = 1635;
+    if (boxheight == 0)
+        boxheight = 675;
+    text->setWidth(boxwidth);
+    text->setHeight(boxheight);
+    text->DataField = fieldname;
+    button->setTop(text->Top() + text->Height() - 255);
+    button->setLeft(text->Left() + text->Width() + 105);
+    frame->setWidth(text->Width() + 745);
+    frame->setHeight(text->Height() + 75);
 }
 
 } // namespace placingrules

@@ -43,4 +43,8 @@ void filllist(rt::Control *list, QString &text);
 // The message shown when a picture file cannot be loaded.
 QString unsupportedpicturemessage();
 
+// A multi-line text's size from the dialog's box sizes (0 gives the default
+// 1635 x 675), its data field, and the button and frame laid out around it.
+void layoutmultiline(rt::Control *text, rt::Control *button, rt::Control *frame);
+
 } // namespace placingrules
