@@ -3,6 +3,8 @@
 
 #include "designer/attributesform.h"
 #include "designer/form1.h"
+#include "dataentry/form2.h"
+#include "common/runtime/toolbar.h"
 
 #include "common/dao/dao.h"
 #include "common/module1.h"
@@ -257,6 +259,44 @@ private slots:
                  qPrintable(messages[2]));
         QCOMPARE(canvas->MousePointer(), 0);
         QVERIFY(QFile::exists(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))));
+    }
+
+    // What Create builds is what the data-entry form opens.
+    void theDataEntryFormOpensWhatCreateBuilt()
+    {
+        place(canvas->textb1, QStringLiteral("Name"))->Move(1200, 700);
+        place(canvas->Check1, QStringLiteral("Paid"))->Move(1200, 1200);
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(), projectfiles::packageSuccessMessage(QStringLiteral("shop")));
+        {
+            dao::Status s;
+            auto db = dao::DBEngine::OpenDatabase(app->file(QStringLiteral("database/shop.mdb")), &s);
+            QVERIFY(db);
+            auto rs = db->OpenRecordset(QStringLiteral("table1"), &s);
+            QVERIFY(rs);
+            for (int n = 1; n <= 2; ++n) {
+                QVERIFY(rs->AddNew());
+                QVERIFY(rs->setValue(QStringLiteral("recnumber"), n));
+                QVERIFY(rs->setValue(QStringLiteral("Name"), QStringLiteral("Customer %1").arg(n)));
+                QVERIFY(rs->setValue(QStringLiteral("Paid"), n == 2));
+                QVERIFY(rs->Update());
+            }
+            rs.reset();
+            db->Close();
+        }
+        designfilepath = app->file(QStringLiteral("database/shop.dbd"));
+        Form2 *form = Form2Instance::get();
+        QCOMPARE(form->Caption(), QStringLiteral("Korvel Database - ") + app->file(QStringLiteral("database/shop.mdb")));
+        QCOMPARE(form->textb1(1)->Text(), QStringLiteral("Customer 2"));
+        QCOMPARE(form->textb1(1)->Left(), 1200.0f);
+        QCOMPARE(form->textb1(1)->Top(), 700.0f);
+        QCOMPARE(form->Check1(1)->Value(), 1);
+        QCOMPARE(form->StatusBar1->panelText(2), QStringLiteral("2"));
+        QCOMPARE(form->StatusBar1->panelText(4), QStringLiteral("2"));
+        Form2Instance::unload();
+        designfilepath.clear();
     }
 
     void anEmptyDesignStillBuilds()
