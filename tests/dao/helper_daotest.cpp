@@ -5,38 +5,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-QString makeDatabase(const QString &path, const FieldList &fields, const QList<QVariantList> &rows)
-{
-    if (dao::Status s = dao::DBEngine::createTemplate(path); !s)
-        return s.error;
-    dao::Status status;
-    auto db = dao::DBEngine::OpenDatabase(path, &status);
-    if (!db)
-        return status.error;
-    dao::TableDef *table = db->TableDefs(QStringLiteral("table1"));
-    if (!table)
-        return QStringLiteral("no table1");
-    for (const auto &f : fields) {
-        if (dao::Status s = table->appendField(f.first, f.second); !s)
-            return s.error;
-    }
-    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
-    if (!rs)
-        return status.error;
-    for (const QVariantList &row : rows) {
-        if (dao::Status s = rs->AddNew(); !s)
-            return s.error;
-        for (int i = 0; i < row.size(); ++i) {
-            if (dao::Status s = rs->setValue(i, row.at(i)); !s)
-                return s.error;
-        }
-        if (dao::Status s = rs->Update(); !s)
-            return s.error;
-    }
-    rs.reset();
-    db->Close();
-    return QString();
-}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/daofixture.h"
+
 #include "common/dao/dao.h"
 
 #include <QList>
@@ -44,7 +46,7 @@ using FieldList = QList<QPair<QString, int>>;
 // A database made the way the designer makes one: the template, then one
 // appended field per entry, then the rows (values in field order, recnumber
 // first). Returns an empty text on success, else what failed.
-QString makeDatabase(const QString &path, const FieldList &fields, const QList<QVariantList> &rows);
+using testsupport::makeDatabase;
 
 // Reads with a connection of its own, outside the engine: what the file holds.
 QList<QVariantList> rawRows(const QString &path, const QString &sql);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/daofixture.h"
+
 #include "common/projectfile.h"
 
 #include <QColor>
@@ -32,7 +34,7 @@ Fields fieldsOf(const projectfile::Design &design);
 
 // Writes a database: the template, the fields, then the rows (values in
 // field order, recnumber first). Returns what failed, or "".
-QString makeDatabase(const QString &path, const Fields &fields, const Rows &rows);
+using testsupport::makeDatabase;
 QString writeProject(const QString &path, const projectfile::Design &design);
 // A picture of one colour.
 QString writePicture(const QString &path, QSize size, QColor colour = Qt::red);
