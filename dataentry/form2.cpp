@@ -150,3 +150,13 @@ void Form2::closeEvent(QCloseEvent *e)
     if (Form2Instance::ifLoaded() == this)
         Form2Instance::unload();
 }
+
+rt::ControlArray *Form2::controlArray(const QString &name)
+{
+    for (rt::ControlArray *a : {&textb1, &deslabel1, &mltext1, &mltextbutton1, &comboxcombo, &listbox1, &Image1,
+                                &Check1, &radframe, &radio1, &radiocap, &datebox1}) {
+        if (a->name() == name)
+            return a;
+    }
+    return nullptr;
+}

@@ -54,6 +54,9 @@ public:
     rt::ControlArray radiocap;
     rt::ControlArray datebox1;
 
+    // The array of that name (as the kinds table names them), null for none.
+    rt::ControlArray *controlArray(const QString &name);
+
     // Reads the project file `designfilepath` and builds the form from it,
     // bound to its database, on the last record. Shows a message and leaves
     // the form empty when the project cannot be used.

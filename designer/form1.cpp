@@ -210,3 +210,14 @@ void Form1::clearform()
         }
     }
 }
+
+rt::ControlArray *Form1::controlArray(const QString &name)
+{
+    for (rt::ControlArray *a : {&textb1, &deslabel1, &mltextframe1, &mltext1, &mltextbutton1, &combox1,
+                                &comboboxlabel, &comboxcombo, &listbox1, &Image1, &Check1, &radio1, &radiocap,
+                                &radframe, &datebox1}) {
+        if (a->name() == name)
+            return a;
+    }
+    return nullptr;
+}

@@ -28,6 +28,9 @@ public:
     // The designer's one canvas (the latest made), or nullptr.
     static Form1 *current();
 
+    // The array of that name (as the kinds table names them), null for none.
+    rt::ControlArray *controlArray(const QString &name);
+
     // Placed controls, by kind, with their companions at the same index.
     rt::ControlArray textb1;
     rt::ControlArray deslabel1;

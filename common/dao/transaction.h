@@ -1,0 +1,45 @@
+#pragma once
+
+#include "dbengine.h"
+
+namespace dao {
+
+// A transaction of the engine's default workspace that rolls back when it
+// goes out of scope without commit(), so that an early return or a failed
+// step can never leave a transaction open or half-stored.
+class [[nodiscard]] Transaction
+{
+public:
+    Transaction() : m_begin(DBEngine::BeginTrans()), m_open(m_begin.ok()) {}
+    ~Transaction()
+    {
+        if (m_open)
+            (void)DBEngine::Rollback();
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Whether BeginTrans succeeded, with its message when it did not.
+    const Status &begun() const { return m_begin; }
+
+    Status commit()
+    {
+        if (!m_open)
+            return Status::failure(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error);
+        m_open = false;
+        return DBEngine::CommitTrans();
+    }
+    Status rollback()
+    {
+        if (!m_open)
+            return Status::failure(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error);
+        m_open = false;
+        return DBEngine::Rollback();
+    }
+
+private:
+    Status m_begin;
+    bool m_open;
+};
+
+} // namespace dao
