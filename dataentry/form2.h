@@ -75,6 +75,10 @@ public:
     // is not loaded.
     static Form2 *showModeless();
 
+    // Back-up of projects (Bak): the two modal back-up dialogs; the form's
+    // mode, record and pending work stay as they are.
+    void showbackupdialogs();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
