@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
@@ -26,10 +27,21 @@ QTreeWidgetItem *folderItem(const QString &name, const QString &path, QStyle::St
     return item;
 }
 
+// The folders stand indented under each other, all of them open: there is
+// nothing to fold, so no branch marks are drawn.
+class FolderTree : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawBranches(QPainter *, const QRect &, const QModelIndex &) const override {}
+};
+
 } // namespace
 
 FolderList::FolderList(const QString &name, QWidget *container)
-    : m_tree(new QTreeWidget(container))
+    : m_tree(new FolderTree(container))
 {
     setObjectName(name);
     m_tree->setObjectName(name);
@@ -41,6 +53,7 @@ FolderList::FolderList(const QString &name, QWidget *container)
     m_tree->setUniformRowHeights(true);
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
+    m_tree->installEventFilter(this);
     // Opening a folder rebuilds the list, so it waits until the view is done
     // with the event that activated the item.
     connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
@@ -66,6 +79,25 @@ QWidget *FolderList::widget() const
 void FolderList::Move(float left, float top, float width, float height)
 {
     m_tree->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    scrollToOpen();
+}
+
+void FolderList::scrollToOpen()
+{
+    // The folders above first, then as much as fits of what the open one
+    // holds. A list not yet shown has no height to measure that by: it is
+    // done again once the list is on the screen.
+    m_tree->scrollToTop();
+    QTreeWidgetItem *open = m_tree->currentItem();
+    if (open && m_tree->isVisible())
+        m_tree->scrollToItem(open, QAbstractItemView::EnsureVisible);
+}
+
+bool FolderList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tree && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { scrollToOpen(); });
+    return QObject::eventFilter(watched, event);
 }
 
 Result<> FolderList::setPath(const QString &path)
@@ -118,7 +150,7 @@ void FolderList::show()
         parent->addChild(folderItem(name, QDir(m_path).filePath(name), QStyle::SP_DirClosedIcon));
     m_tree->expandAll();
     m_tree->setCurrentItem(parent);
-    m_tree->scrollToItem(parent);
+    scrollToOpen();
 }
 
 } // namespace rt

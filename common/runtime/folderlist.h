@@ -42,8 +42,12 @@ public:
 
     std::function<void()> onChange;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void show();
+    void scrollToOpen();
 
     QPointer<QTreeWidget> m_tree;
     QString m_path;
