@@ -1,9 +1,11 @@
 #include "helper_fixture.h"
+#include "helper_records.h"
 
 #include "dataentry/form2.h"
 #include "dataentry/projectbackup.h"
 #include "dataentry/selectfolder.h"
 #include "dataentry/selectprojects.h"
+#include "dataentry/toolbarbuttons.h"
 
 #include "common/dao/dao.h"
 #include "common/module1.h"
@@ -36,6 +38,7 @@
 
 using namespace Module1;
 using namespace fixture;
+namespace tb = toolbarbutton;
 
 namespace {
 
@@ -156,7 +159,7 @@ class tst_backup : public QObject
                 inFolder(d);
             giveUp(d);
         });
-        form()->Toolbar1->click(27);
+        form()->Toolbar1->click(tb::Bak);
     }
 
     // A dialog that a failed check left open is cancelled, so that the
@@ -304,7 +307,7 @@ private slots:
             pick(d, {QStringLiteral("alpha.dbd")});
             press(d->selectCancel.get());
         });
-        form()->Toolbar1->click(27);
+        form()->Toolbar1->click(tb::Bak);
         QCOMPARE(m_dialogs->messages(), QStringList());
         QCOMPARE(backupcount, qint16(0));
         QCOMPARE(filesIn(m_target->path()), QStringList());
@@ -328,7 +331,7 @@ private slots:
             QVERIFY(!selectprojectsInstance::loaded() || !selectprojectsInstance::ifLoaded()->isVisible());
             press(static_cast<selectfolder *>(f)->cancelbutton.get());
         });
-        form()->Toolbar1->click(27);
+        form()->Toolbar1->click(tb::Bak);
         QCOMPARE(m_dialogs->messages(),
                  QStringList({QStringLiteral("You must select at least one project which you would like to Back-Up."),
                               QStringLiteral("Your Database projects HAVE NOT been backed-up!!")}));
@@ -644,43 +647,55 @@ private slots:
         QCOMPARE(fileBytes(inDatabase(QStringLiteral("alpha.mdb"))), database);
     }
 
-    void aBackUpDuringAPendingEditHoldsWhatIsCommitted()
+    void bakKeepsThePendingWork_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("EDIT") << tb::Edit;
+        QTest::newRow("ADD") << tb::Add;
+    }
+
+    // A back-up taken in EDIT or ADD holds what is committed, opens whole,
+    // and leaves the mode, the pending edit or record and the transaction as
+    // they were.
+    void bakKeepsThePendingWork()
+    {
+        QFETCH(int, mode);
         const Rows committed{{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QStringLiteral("three")}};
-        addSimple(QStringLiteral("alpha"), committed);
-        Form2 *f = openProject(projectPath(QStringLiteral("alpha")));
-        // An edit in a transaction, as EDIT keeps one: a record changed and
-        // stored, another deleted, a third added, none of it committed.
-        f->datacontrol.ReadOnly = false;
-        f->datacontrol.Refresh();
-        dao::Recordset *rs = f->datacontrol.recordset();
-        QVERIFY(dao::DBEngine::BeginTrans());
-        QVERIFY(rs->MoveFirst());
-        QVERIFY(rs->Edit());
-        QVERIFY(rs->setValue(QStringLiteral("Name"), QStringLiteral("changed")));
-        QVERIFY(rs->Update());
-        QVERIFY(rs->MoveLast());
-        QVERIFY(rs->Delete());
-        QVERIFY(rs->AddNew());
-        QVERIFY(rs->setValue(QStringLiteral("recnumber"), 9));
-        QVERIFY(rs->Update());
-        // Many more pages than the first: the pending change is more than one page.
-        for (int i = 0; i < 200; ++i) {
-            QVERIFY(rs->AddNew());
-            QVERIFY(rs->setValue(QStringLiteral("recnumber"), 100 + i));
-            QVERIFY(rs->setValue(QStringLiteral("Name"), QString(200, QLatin1Char('p'))));
-            QVERIFY(rs->Update());
+        const QString p = addSimple(QStringLiteral("alpha"), committed);
+        Form2 *f = openProject(p);
+        QVERIFY(records::press(f, mode));
+        if (mode == tb::Edit) {
+            // Stored inside the transaction: a changed record and a deletion.
+            records::type(f->textb1(1), QStringLiteral("changed"));
+            QVERIFY(records::press(f, tb::Prev));
+            m_dialogs->answer(rt::vbYes);
+            QVERIFY(records::press(f, tb::Del));
         }
+        // Typed into the current record and not stored yet.
+        records::type(f->textb1(1), QStringLiteral("typed"));
+        const QStringList panels = records::panels(f);
+        const QList<int> buttons = records::enabledButtons(f);
+        m_dialogs->clear();
 
         backUp({QStringLiteral("alpha.dbd")}, m_target->path());
         QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
         QCOMPARE(integrity(inTarget(QStringLiteral("alpha.mdb"))), QStringLiteral("ok"));
         QCOMPARE(tableOf(inTarget(QStringLiteral("alpha.mdb"))), committed);
 
-        // The edit is still pending and can still be committed.
-        QVERIFY(dao::DBEngine::inTransaction());
-        QVERIFY(dao::DBEngine::CommitTrans());
-        QCOMPARE(tableOf(inDatabase(QStringLiteral("alpha.mdb"))).size(), 2 + 1 + 200);
+        QCOMPARE(Form2Instance::ifLoaded(), f);
+        QCOMPARE(records::panels(f), panels);
+        QCOMPARE(records::enabledButtons(f), buttons);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("typed"));
+        QCOMPARE(dao::DBEngine::inTransaction(), mode == tb::Edit);
+        if (mode == tb::Edit) {
+            QVERIFY(records::press(f, tb::Sve));
+            QCOMPARE(tableOf(inDatabase(QStringLiteral("alpha.mdb"))),
+                     Rows({{1, QStringLiteral("typed")}, {3, QStringLiteral("changed")}}));
+        } else {
+            QVERIFY(records::press(f, tb::Upd));
+            QCOMPARE(tableOf(inDatabase(QStringLiteral("alpha.mdb"))), committed + Rows({{4, QStringLiteral("typed")}}));
+            QVERIFY(records::press(f, tb::Quit));
+        }
     }
 };
 
