@@ -109,10 +109,9 @@ QFont listFont(const QFont &base)
 }
 
 DriveList::DriveList(const QString &name, QWidget *container)
-    : m_combo(new QComboBox(container))
+    : WidgetControl(name, new QComboBox(container))
+    , m_combo(static_cast<QComboBox *>(widget()))
 {
-    setObjectName(name);
-    m_combo->setObjectName(name);
     m_combo->setFont(listFont(m_combo->font()));
     refresh();
     connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -122,21 +121,6 @@ DriveList::DriveList(const QString &name, QWidget *container)
         if (onChange)
             onChange();
     });
-}
-
-DriveList::~DriveList()
-{
-    delete m_combo.data();
-}
-
-QWidget *DriveList::widget() const
-{
-    return m_combo;
-}
-
-void DriveList::Move(float left, float top, float width, float height)
-{
-    m_combo->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
 }
 
 QString DriveList::Drive() const

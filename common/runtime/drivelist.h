@@ -1,8 +1,8 @@
 #pragma once
 
+#include "widgetcontrol.h"
+
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,16 +46,12 @@ QFont listFont(const QFont &base);
 
 // A drive list: a drop-down of the drives. Choosing another drive raises
 // Change; a drive set by the program raises it as well, unless set quietly.
-class DriveList : public QObject
+class DriveList : public WidgetControl
 {
     Q_OBJECT
 
 public:
     DriveList(const QString &name, QWidget *container);
-    ~DriveList() override;
-
-    QWidget *widget() const;
-    void Move(float left, float top, float width, float height);
 
     // The chosen drive as the list shows it: its root, then its label in brackets.
     QString Drive() const;
@@ -76,7 +72,7 @@ public:
 private:
     void chooseIndex(int i, bool quietly);
 
-    QPointer<QComboBox> m_combo;
+    QComboBox *m_combo;
     QList<rt::Drive> m_drives;
     int m_shown = -1;
     bool m_quiet = false;

@@ -1,7 +1,6 @@
 #include "folderlist.h"
 
 #include "drivelist.h"
-#include "twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,10 +40,9 @@ protected:
 } // namespace
 
 FolderList::FolderList(const QString &name, QWidget *container)
-    : m_tree(new FolderTree(container))
+    : WidgetControl(name, new FolderTree(container))
+    , m_tree(static_cast<QTreeWidget *>(widget()))
 {
-    setObjectName(name);
-    m_tree->setObjectName(name);
     m_tree->setFont(listFont(m_tree->font()));
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(false);
@@ -64,22 +62,6 @@ FolderList::FolderList(const QString &name, QWidget *container)
         });
     });
     (void)setPath(QDir::currentPath());
-}
-
-FolderList::~FolderList()
-{
-    delete m_tree.data();
-}
-
-QWidget *FolderList::widget() const
-{
-    return m_tree;
-}
-
-void FolderList::Move(float left, float top, float width, float height)
-{
-    m_tree->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
-    scrollToOpen();
 }
 
 void FolderList::scrollToOpen()

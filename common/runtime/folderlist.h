@@ -1,9 +1,9 @@
 #pragma once
 
+#include "widgetcontrol.h"
+
 #include "common/result.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -17,16 +17,12 @@ namespace rt {
 // A folder list: the folder it has open, with the folders above it down from
 // the root, and the folders inside it to open next (a double click or Enter
 // opens one). Path is the folder it has open, never a folder only marked.
-class FolderList : public QObject
+class FolderList : public WidgetControl
 {
     Q_OBJECT
 
 public:
     FolderList(const QString &name, QWidget *container);
-    ~FolderList() override;
-
-    QWidget *widget() const;
-    void Move(float left, float top, float width, float height);
 
     // The open folder, an absolute path without a trailing separator (but
     // "/" for the root).
@@ -44,12 +40,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void moved() override { scrollToOpen(); }
 
 private:
     void show();
     void scrollToOpen();
 
-    QPointer<QTreeWidget> m_tree;
+    QTreeWidget *m_tree;
     QString m_path;
     QStringList m_subfolders;
 };

@@ -105,19 +105,10 @@ class tst_backup : public QObject
     std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
     std::unique_ptr<QTemporaryDir> m_target;
 
-    static projectfile::Design oneTextbox()
-    {
-        projectfile::Design d;
-        projectfile::Textbox t;
-        t.dataField = QStringLiteral("Name");
-        t.g = tlhw(900, 200, 285, 1935);
-        d.textboxes << t;
-        return d;
-    }
-
+    // A project of one text box, Name.
     static QString addSimple(const QString &name, const Rows &rows)
     {
-        return addProject(name, oneTextbox(), rows);
+        return addProject(name, records::nameAndOptions(), rows);
     }
 
     static QString inDatabase(const QString &file) { return QDir(databaseFolder()).filePath(file); }
@@ -487,7 +478,7 @@ private slots:
         QVERIFY(makeDatabase(inDatabase(QStringLiteral("alpha.mdb")), {{QStringLiteral("Name"), 10}},
                              {{1, QStringLiteral("first")}, {2, QStringLiteral("second")}})
                     .isEmpty());
-        projectfile::Design two = oneTextbox();
+        projectfile::Design two = records::nameAndOptions();
         two.textboxes << two.textboxes.first();
         QVERIFY(writeProject(projectPath(QStringLiteral("alpha")), two).isEmpty());
 
