@@ -133,6 +133,9 @@ private:
     // Stores what was typed in EDIT and commits the transaction; false (with
     // a message) when the database refused the store, the form staying in EDIT.
     bool commitEdits();
+    // Sve's and Cncl's way back to VIEW once the transaction has ended: on
+    // the record that was current.
+    void editEnded(const QString &criterion, int position);
     // Ends what is pending when the form goes away in EDIT or ADD.
     void endPendingWork();
     void showFailure(const QString &what, const QString &why);
