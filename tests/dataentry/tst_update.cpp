@@ -173,7 +173,7 @@ private slots:
             const QStringList parts = failure(why).split(QStringLiteral("%1"));
             const QRegularExpression shown(QStringLiteral("^") + QRegularExpression::escape(parts.at(0))
                                            + QRegularExpression::escape(file(QStringLiteral(".p.mdb.")))
-                                           + QStringLiteral("\\w{6}") + QRegularExpression::escape(parts.at(1))
+                                           + QStringLiteral("[0-9a-f]{8}\\.tmp") + QRegularExpression::escape(parts.at(1))
                                            + QStringLiteral("$"));
             QVERIFY2(shown.match(m_dialogs->messages().at(1)).hasMatch(), qPrintable(m_dialogs->messages().at(1)));
         } else {

@@ -84,12 +84,6 @@ private slots:
     {
         app = std::make_unique<testsupport::AppFolder>();
         projects = std::make_unique<QTemporaryDir>();
-        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"})
-            if (!QFile::exists(app->file(QString::fromLatin1(f)))) {
-                QFile out(app->file(QString::fromLatin1(f)));
-                QVERIFY(out.open(QIODevice::WriteOnly));
-                out.write("stand-in");
-            }
         answers = std::make_unique<rt::ScriptedDialogs>();
         canvas = std::make_unique<Form1>();
         canvas->setWidth(9885);
@@ -244,12 +238,12 @@ private slots:
         QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))),
                  QStringList({"recnumber", "A", "B", "M", "C"}));
         // The project file ends with the database; its copy does not.
-        const projectfile::ReadResult saved = projectfile::readFile(project);
+        const Result<projectfile::Design> saved = projectfile::readFile(project);
         QVERIFY(saved.ok());
-        QCOMPARE(*saved.design.dataFile, projects->filePath(QStringLiteral("orders.mdb")));
-        const projectfile::ReadResult copy = projectfile::readFile(app->file(QStringLiteral("database/orders.dbd")));
+        QCOMPARE(*saved->dataFile, projects->filePath(QStringLiteral("orders.mdb")));
+        const Result<projectfile::Design> copy = projectfile::readFile(app->file(QStringLiteral("database/orders.dbd")));
         QVERIFY(copy.ok());
-        QVERIFY(!copy.design.dataFile);
+        QVERIFY(!copy->dataFile);
         const QStringList messages = answers->messages();
         QCOMPARE(messages.size(), 3);
         QCOMPARE(messages[1], projectfiles::packageSuccessMessage(QStringLiteral("orders")));
