@@ -62,6 +62,13 @@ QString databaseInUseRefusal(const QString &path)
         .arg(path);
 }
 
+QString templateRefusal(const QString &path)
+{
+    return QStringLiteral("Database will not be created: its file %1 would replace the template database. Save "
+                          "the project under another name or in another folder, then click 'Create' again.")
+        .arg(path);
+}
+
 QString failed(const QString &step, const QString &detail)
 {
     return QStringLiteral("The database was not created. %1 failed: %2").arg(step, detail);
@@ -209,8 +216,14 @@ void createdatabase(Form1 &f)
     if (const QString open = databaseInUse({built, copied}); !open.isEmpty())
         return stop(databaseInUseRefusal(open));
 
+    // A project saved as dbdesmaster.dbd in the program folder would build
+    // its database into the template itself, which every later Create copies.
+    const QString templ = rt::programPath(QStringLiteral("dbdesmaster.mdb"));
+    if (safefile::sameFile(built, templ) || QDir::cleanPath(built) == QDir::cleanPath(templ))
+        return stop(templateRefusal(built));
+
     datafile = built;
-    if (Result<> r = rt::copyFile(rt::programPath(QStringLiteral("dbdesmaster.mdb")), datafile); !r)
+    if (Result<> r = rt::copyFile(templ, datafile); !r)
         return stop(failed(QStringLiteral("Copying the template database"), r.error()));
 
     const Result<QStringList> appended = appendfields(f);

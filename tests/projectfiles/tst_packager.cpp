@@ -82,6 +82,18 @@ private slots:
     }
     void cleanup() { app.reset(); }
 
+    // The package is made from the program folder as the build lays it out:
+    // nothing the packager copies from master/ may be left for a test to add.
+    void theLaidOutMasterFolderHoldsEveryPackageFile()
+    {
+        for (const char *f : {"dao350mast.dll", "msvcrt40mast.dll", "setup1mast.exe", "st6unstmast.exe", "KRVUser.exe",
+                              "KRVUser.chm", "dbpreview.ini", "setupmast.exe", "makecab.exe", "project1mast.ddf",
+                              "setupmast.lst"})
+            QVERIFY2(QFileInfo(app->file(QStringLiteral("master/") + QLatin1String(f))).isFile(), f);
+        // The user program's help in the package is the one the program folder's user program opens.
+        QCOMPARE(readFile(app->file(QStringLiteral("master/KRVUser.chm"))), readFile(app->file(QStringLiteral("KRVUser.chm"))));
+    }
+
     void aDesignWithPicturesIsPackaged()
     {
         project({QStringLiteral("logo.bmp"), QStringLiteral("logo.bmp"), QStringLiteral("map.jpg"),
