@@ -18,9 +18,9 @@ namespace projectfiles {
 
 namespace {
 
-QString failed(const QString &step, const QString &detail)
+Failure failed(const QString &step, const QString &detail)
 {
-    return QStringLiteral("The distribution package was not built. %1 failed: %2").arg(step, detail);
+    return fail(QStringLiteral("The distribution package was not built. %1 failed: %2").arg(step, detail));
 }
 
 // Appends by writing the whole file anew, so that a failed write never
@@ -65,7 +65,7 @@ Result<> buildpackage()
     const QString projfile = name + QStringLiteral(".dbd");
     for (const QString &folder : {master, package, staging})
         if (!QDir(folder).exists())
-            return fail(failed(QStringLiteral("Finding the folder"), QStringLiteral("%1 does not exist").arg(folder)));
+            return failed(QStringLiteral("Finding the folder"), QStringLiteral("%1 does not exist").arg(folder));
 
     const QStringList fromMaster[] = {
         {"dao350mast.dll", "dao350.dll"}, {"msvcrt40mast.dll", "msvcrt40.dll"}, {"setup1mast.exe", "setup1.exe"},
@@ -73,7 +73,7 @@ Result<> buildpackage()
         {"dbpreview.ini", "dbpreview.ini"}, {"setupmast.exe", "setup.exe"}};
     for (const QStringList &c : fromMaster)
         if (Result<> r = rt::copyFile(m.filePath(c[0]), st.filePath(c[1])); !r)
-            return fail(failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error()));
+            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
 
     const QString system = rt::getsystemdir();
     static const char *runtimeFiles[] = {
@@ -84,38 +84,38 @@ Result<> buildpackage()
     for (const char *f : runtimeFiles) {
         const QString file = QString::fromLatin1(f);
         if (Result<> r = rt::copyFile(system + QLatin1Char('/') + file, st.filePath(file)); !r)
-            return fail(failed(QStringLiteral("Copying the runtime file %1").arg(file), r.error()));
+            return failed(QStringLiteral("Copying the runtime file %1").arg(file), r.error());
     }
 
     const QStringList tools[] = {{"makecab.exe", "makecab.exe"}, {"project1mast.ddf", "project1.ddf"},
                                  {"setupmast.lst", "setup.lst"}};
     for (const QStringList &c : tools)
         if (Result<> r = rt::copyFile(m.filePath(c[0]), st.filePath(c[1])); !r)
-            return fail(failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error()));
+            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
     QFile::setPermissions(st.filePath(QStringLiteral("makecab.exe")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 
     if (Result<> r = rt::copyFile(db.filePath(projfile), st.filePath(projfile)); !r)
-        return fail(failed(QStringLiteral("Copying the project file"), r.error()));
+        return failed(QStringLiteral("Copying the project file"), r.error());
     if (Result<> r = rt::copyFile(db.filePath(dbfile), st.filePath(dbfile)); !r)
-        return fail(failed(QStringLiteral("Copying the database"), r.error()));
+        return failed(QStringLiteral("Copying the database"), r.error());
 
     // Pictures, in the order the project file lists them.
     const Result<projectfile::Design> project = projectfile::readFile(db.filePath(projfile));
     if (!project)
-        return fail(failed(QStringLiteral("Reading the project file"), project.error()));
+        return failed(QStringLiteral("Reading the project file"), project.error());
     int counter = 1;
     for (const projectfile::Image &img : project->images) {
         if (counter > 100)
-            return fail(failed(QStringLiteral("Staging the pictures"),
-                          QStringLiteral("a package holds at most 100 pictures")));
+            return failed(QStringLiteral("Staging the pictures"),
+                          QStringLiteral("a package holds at most 100 pictures"));
         const QString file = projectfile::bareFileName(img.fileName);
         packageimages[counter] = file;
         const QString target = st.filePath(file);
         if (target != img.path) {
             if (Result<> r = rt::copyPicture(img.path, target); !r)
-                return fail(failed(QStringLiteral("Copying the picture %1").arg(file), r.error()));
+                return failed(QStringLiteral("Copying the picture %1").arg(file), r.error());
             ++counter;
         }
     }
@@ -124,7 +124,7 @@ Result<> buildpackage()
     // The setup list: its files section runs to the end of the template.
     QFile list(st.filePath(QStringLiteral("setup.lst")));
     if (!list.open(QIODevice::ReadOnly))
-        return fail(failed(QStringLiteral("Reading the setup list"), list.errorString()));
+        return failed(QStringLiteral("Reading the setup list"), list.errorString());
     const QList<QByteArray> lines = list.readAll().split('\n');
     list.close();
     int c = 0;
@@ -145,7 +145,7 @@ Result<> buildpackage()
     for (int k = 1; k <= n; ++k)
         added += setupListLine(QStringLiteral("file"), c + 2 + k, packageimages[k]);
     if (Result<> r = appendTo(st.filePath(QStringLiteral("setup.lst")), added.toLatin1()); !r)
-        return fail(failed(QStringLiteral("Extending the setup list"), r.error()));
+        return failed(QStringLiteral("Extending the setup list"), r.error());
 
     // The directive file: a picture that repeats the one before it is named once.
     qv::Writer names;
@@ -157,7 +157,7 @@ Result<> buildpackage()
             names.writeString(packageimages[k]);
     }
     if (Result<> r = appendTo(st.filePath(QStringLiteral("project1.ddf")), names.data()); !r)
-        return fail(failed(QStringLiteral("Extending the cabinet directive file"), r.error()));
+        return failed(QStringLiteral("Extending the cabinet directive file"), r.error());
 
     // The cabinet maker runs in the staging folder; the designer waits for it.
     QTemporaryDir scratch;
@@ -166,7 +166,7 @@ Result<> buildpackage()
                                                     {QStringLiteral("/f"), QStringLiteral("project1.ddf")}, staging,
                                                     errors);
     if (!started)
-        return fail(failed(QStringLiteral("Starting the cabinet maker"), started.error()));
+        return failed(QStringLiteral("Starting the cabinet maker"), started.error());
     const qint64 pid = *started;
     // The wait's result is not used: a maker that ended before the wait
     // began shows in its exit status and in the files it left.
@@ -175,20 +175,20 @@ Result<> buildpackage()
     const QString said = err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()).trimmed() : QString();
     const int status = rt::processExitStatus(pid);
     if (status != 0 || !said.isEmpty())
-        return fail(failed(QStringLiteral("The cabinet maker"),
-                      said.isEmpty() ? QStringLiteral("it ended with status %1").arg(status) : said));
+        return failed(QStringLiteral("The cabinet maker"),
+                      said.isEmpty() ? QStringLiteral("it ended with status %1").arg(status) : said);
 
     const QString result = app.filePath(QStringLiteral("distribute/") + name);
     QDir().mkpath(result);
     for (const char *f : {"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}) {
         const QString file = QString::fromLatin1(f);
         if (Result<> r = rt::copyFile(pk.filePath(file), QDir(result).filePath(file)); !r)
-            return fail(failed(QStringLiteral("Copying %1 into the package").arg(file), r.error()));
+            return failed(QStringLiteral("Copying %1 into the package").arg(file), r.error());
     }
     if (Result<> r = rt::deleteFiles(staging); !r)
-        return fail(failed(QStringLiteral("Emptying the staging folder"), r.error()));
+        return failed(QStringLiteral("Emptying the staging folder"), r.error());
     if (Result<> r = rt::deleteFiles(package); !r)
-        return fail(failed(QStringLiteral("Emptying the package folder"), r.error()));
+        return failed(QStringLiteral("Emptying the package folder"), r.error());
     return {};
 }
 
