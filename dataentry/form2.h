@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/dao/datacontrol.h"
+#include "common/result.h"
 #include "common/runtime/commondialog.h"
 #include "common/runtime/controlarray.h"
 #include "common/runtime/form.h"
@@ -151,7 +152,8 @@ private:
 
     // Each fault of a project that leaves the form empty, with its message.
     QString checkdesign(const projectfile::Design &d) const;
-    void loadelements(const projectfile::Design &d);
+    // Returns the paths of the pictures that did not load.
+    QStringList loadelements(const projectfile::Design &d);
     void groupoptionbuttons();
     void showlastrecord();
     // Back to the form as it is before a project is chosen.
@@ -159,7 +161,7 @@ private:
     void buildfailed(const QString &message);
 
     // The conversion's steps; each failure is a message, with both files left as they were.
-    QString convertrecords(const QString &oldPath, const QString &workPath);
+    Result<> convertrecords(const QString &oldPath, const QString &workPath);
 };
 
 using Form2Instance = rt::FormInstance<Form2>;
