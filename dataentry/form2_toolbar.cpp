@@ -23,11 +23,20 @@ void Form2::Toolbar1_ButtonClick(int index)
         chooser->activateWindow();
         break;
     }
+    case printButton:
+        printformtext();
+        break;
     default:
         break;
     }
 }
 
-void Form2::Toolbar1_ButtonMenuClick(int, int)
+void Form2::Toolbar1_ButtonMenuClick(int index, int item)
 {
+    if (index != printButton)
+        return;
+    if (item == formImageItem)
+        printformimage();
+    else if (item == formTextItem)
+        printformtext();
 }
