@@ -139,8 +139,9 @@ Result<> replaceFile(const QString &replacement, const QString &target)
 Result<QString> placeUnderNewName(const QString &temporary, const QString &folder, const QString &stem,
                                   const QString &suffix)
 {
+    const QString first = QDir(folder).filePath(stem + suffix);
     if (!syncFile(temporary))
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(temporary, fileproblem::writing(temporary, systemReason(errno))));
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(first, fileproblem::writing(first, systemReason(errno))));
     const QByteArray from = QFile::encodeName(temporary);
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);

@@ -215,8 +215,7 @@ Result<> Printer::begin()
             doc->replaceTarget = dest.replace;
         }
         if (!QFileInfo(doc->folder).isDir())
-            return fail(QStringLiteral("%1 cannot be written: %2")
-                            .arg(doc->target, fileproblem::writing(doc->target, QString())));
+            return fail(fileproblem::writing(doc->target, QString()));
         doc->temporary = safefile::temporaryPathBeside(doc->target);
         doc->file = std::make_unique<QFile>(doc->temporary);
         if (!doc->file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
