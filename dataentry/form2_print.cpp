@@ -251,6 +251,21 @@ void Form2::printformtext()
         setMousePointer(defaultPointer);
         repaint();
     };
+    rt::Printer &p = rt::printer();
+    dao::Recordset *rs = datacontrol.recordset();
+    const bool current = rs && rs->hasCurrent();
+    const QString recnumber = current ? valueText(rs->value(QStringLiteral("recnumber"))) : QString();
+    // Named before the dialog, which offers the PDF file the print will get.
+    p.setDocName(documentName(QStringLiteral("record"), recnumber));
+
+    // An empty table has no record to print: say so at once rather than
+    // after the dialog.
+    if (!current) {
+        restore();
+        rt::MsgBox(QStringLiteral("The record was not printed: the database holds no record to print."));
+        return;
+    }
+
     // Cancel prints nothing and says nothing.
     if (!CommnDialog1.ShowPrinter()) {
         restore();
@@ -259,20 +274,12 @@ void Form2::printformtext()
     setMousePointer(hourglass);
     repaint();
 
-    rt::Printer &p = rt::printer();
     const auto failed = [&](const QString &why) {
         p.KillDoc();
         restore();
         rt::MsgBox(QStringLiteral("The record was not printed: %1.").arg(why));
     };
 
-    dao::Recordset *rs = datacontrol.recordset();
-    if (!rs || !rs->hasCurrent()) {
-        failed(QStringLiteral("there is no record to print"));
-        return;
-    }
-    const QString recnumber = valueText(rs->value(QStringLiteral("recnumber")));
-    p.setDocName(documentName(QStringLiteral("record"), recnumber));
     p.setFontName(rt::Printer::fixedPitchFace());
     p.setFontSize(headerFontSize);
 

@@ -9,10 +9,14 @@
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 
@@ -452,6 +456,18 @@ private slots:
                  QStringList{QStringLiteral("The record was not printed: %1 is not a folder.").arg(folder)});
     }
 
+    void anEmptyTableHasNothingToPrint()
+    {
+        Form2 *f = openProject(addProject(QStringLiteral("empty"), textboxes({{QStringLiteral("Name"), 200, 900}}), {}));
+        printText(f);
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList{QStringLiteral("The record was not printed: the database holds no record to print.")});
+        QCOMPARE(m_dialogs->shown.size(), 1);
+        QVERIFY(rt::printer().received().isEmpty());
+        QCOMPARE(printedFiles(), QStringList());
+        QCOMPARE(f->MousePointer(), 0);
+    }
+
     // The table's 1000 rows for entries are no limit: every bound control
     // prints. (The boxes share one field, which keeps the database small.)
     void moreThanAThousandEntries()
@@ -474,6 +490,31 @@ private slots:
         QCOMPARE(entries(), expected);
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Record Sent to Printer")});
         QCOMPARE(printfields.size(), 1004);
+    }
+
+    // The user reaches "Form Image" through the arrow at the Print button's
+    // right edge, which the gap after the button once covered.
+    void theMenuOpensFromTheArrow()
+    {
+        Form2 *f = openProject(addProject(QStringLiteral("arrow"), textboxes({{QStringLiteral("Name"), 200, 900}}),
+                                          {{1, QStringLiteral("Ann")}}));
+        QToolButton *print = f->Toolbar1->button(Form2::printButton);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QPoint arrow(print->width() - 4, print->height() / 2);
+        QCOMPARE(f->Toolbar1->childAt(print->mapTo(f->Toolbar1, arrow)), print);
+        QStringList items;
+        QTimer::singleShot(0, this, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    items << a->text();
+                menu->actions().first()->trigger();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(print, Qt::LeftButton, {}, arrow);
+        QCOMPARE(items, (QStringList{QStringLiteral("Form Image"), QStringLiteral("Form Text")}));
+        QCOMPARE(rt::printer().received().first().kind, PrintReceived::Picture);
+        QVERIFY(m_dialogs->shown.isEmpty());
     }
 
     // Menu item 2 prints the text as the button does; any other item nothing.
