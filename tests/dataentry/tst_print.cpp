@@ -8,11 +8,11 @@
 #include "common/runtime/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
+#include "tests/support/printout.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +24,8 @@ using namespace Module1;
 using namespace fixture;
 using rt::PrintItem;
 using rt::PrintReceived;
+using testsupport::printedFiles;
+using testsupport::runTool;
 
 // A text box's data field and place (Left, Top).
 struct Place {
@@ -82,20 +84,6 @@ class tst_print : public QObject
     }
 
     static QString printedFolder() { return rt::Printer::printedFolder(); }
-    static QStringList printedFiles()
-    {
-        return QDir(printedFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return QStringLiteral("FAILED: ") + QString::fromLocal8Bit(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
     static QString line(const QList<PrintItem> &items)
     {
         QStringList parts;
@@ -556,7 +544,7 @@ private slots:
 
         // The PDF holds one page with the picture at its pixels.
         const QStringList images =
-            run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(images.size(), 3); // two heading lines, one image
         const QStringList cols = images.at(2).simplified().split(QLatin1Char(' '));
         QCOMPARE(cols.at(0), QStringLiteral("1")); // page
@@ -580,8 +568,7 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Record Sent to Printer")});
         QCOMPARE(printedFiles().size(), 1);
         const QString pdf = QDir(printedFolder()).filePath(printedFiles().first());
-        QStringList lines = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                                .split(QLatin1Char('\n'));
+        const QStringList lines = testsupport::pdfLayoutLines(pdf);
         const QString text = lines.join(QLatin1Char('\n'));
         const auto find = [&](const QString &start) {
             for (int i = 0; i < lines.size(); ++i)

@@ -1,12 +1,12 @@
 #include "common/runtime/printer.h"
 #include "common/runtime/scripteddialogs.h"
 #include "tests/support/appfolder.h"
+#include "tests/support/printout.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -14,6 +14,9 @@
 
 using rt::PrintItem;
 using rt::PrintReceived;
+using testsupport::pdfLayoutLines;
+using testsupport::printedFiles;
+using testsupport::runTool;
 
 // The printer: lines of items at print columns on a PDF in the printed folder
 // when the machine has no printer (tests never reach one), written whole or
@@ -26,29 +29,6 @@ class tst_printer : public QObject
     std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     static QString printed() { return rt::Printer::printedFolder(); }
-
-    static QStringList printedFiles()
-    {
-        return QDir(printed()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    static QString run(const QString &program, const QStringList &args)
-    {
-        QProcess p;
-        p.start(program, args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return QStringLiteral("FAILED: ") + QString::fromLocal8Bit(p.readAllStandardError());
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-
-    static QStringList pdfLines(const QString &pdf)
-    {
-        QStringList lines = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                                .split(QLatin1Char('\n'));
-        for (QString &l : lines)
-            l.remove(QLatin1Char('\f'));
-        return lines;
-    }
 
     static int find(const QStringList &lines, const QString &pattern)
     {
@@ -113,7 +93,7 @@ private slots:
         QVERIFY2(QFileInfo(pdf).isFile(), qPrintable(pdf));
         QCOMPARE(QFileInfo(pdf).absolutePath(), printed());
 
-        const QStringList lines = pdfLines(pdf);
+        const QStringList lines = pdfLayoutLines(pdf);
         const int r = find(lines, QStringLiteral("^\\s*1234567890"));
         QVERIFY2(r >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
         const qsizetype origin = lines[r].indexOf(QLatin1Char('1'));
@@ -132,7 +112,7 @@ private slots:
         QVERIFY(p.Print({{1, QStringLiteral("ab\r\n")}}));
         QVERIFY(p.Print({{1, QStringLiteral("cd")}}));
         QVERIFY(p.Print({{1, QStringLiteral("e\tf")}}));
-        const QStringList lines = pdfLines(endDoc());
+        const QStringList lines = pdfLayoutLines(endDoc());
         const int r = find(lines, QStringLiteral("^\\s*x{20}\\s*$"));
         QVERIFY2(r >= 0, qPrintable(lines.join(QLatin1Char('\n'))));
         const qsizetype origin = lines[r].indexOf(QLatin1Char('x'));
@@ -175,11 +155,11 @@ private slots:
         for (int i = 1; i <= 120; ++i)
             QVERIFY(p.Print({{5, QStringLiteral("line %1").arg(i)}}));
         const QString pdf = endDoc();
-        const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+        const QString info = runTool(QStringLiteral("pdfinfo"), {pdf});
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         QVERIFY2(m.hasMatch(), qPrintable(info));
         QVERIFY(m.captured(1).toInt() >= 2);
-        const QString text = pdfLines(pdf).join(QLatin1Char('\n'));
+        const QString text = pdfLayoutLines(pdf).join(QLatin1Char('\n'));
         QVERIFY(text.contains(QStringLiteral("line 1\n")));
         QVERIFY(text.contains(QStringLiteral("line 120")));
     }
