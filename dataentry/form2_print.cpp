@@ -302,7 +302,7 @@ void Form2::printformtext()
             return;
         const QString name = printfields[k][0].toString();
         const QStringList lines = pieces(valueText(printfields[k][1]));
-        // Printing consumes the stored value, piece by piece.
+        // Printing consumes the stored value.
         printfields[k][1] = QVariant();
         if (lines.isEmpty()) {
             if (!line({{nameColumn, name}, {entryValueColumn, QString()}}))

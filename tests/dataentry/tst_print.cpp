@@ -1,6 +1,7 @@
 #include "helper_fixture.h"
 
 #include "dataentry/form2.h"
+#include "dataentry/toolbarbuttons.h"
 
 #include "common/dao/dao.h"
 #include "common/module1.h"
@@ -110,7 +111,7 @@ class tst_print : public QObject
     static void printText(Form2 *f)
     {
         rt::printer().clearReceived();
-        f->Toolbar1->click(Form2::printButton);
+        f->Toolbar1->click(toolbarbutton::Print);
     }
 
     static QString entry(const QString &name, const QString &value)
@@ -486,7 +487,7 @@ private slots:
     {
         Form2 *f = openProject(addProject(QStringLiteral("arrow"), textboxes({{QStringLiteral("Name"), 200, 900}}),
                                           {{1, QStringLiteral("Ann")}}));
-        QToolButton *print = f->Toolbar1->button(Form2::printButton);
+        QToolButton *print = f->Toolbar1->button(toolbarbutton::Print);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QPoint arrow(print->width() - 4, print->height() / 2);
         QCOMPARE(f->Toolbar1->childAt(print->mapTo(f->Toolbar1, arrow)), print);
@@ -511,12 +512,12 @@ private slots:
         Form2 *f = openProject(addProject(QStringLiteral("menu"), textboxes({{QStringLiteral("Name"), 200, 900}}),
                                           {{1, QStringLiteral("Ann")}}));
         m_dialogs->answerPrinter(true);
-        f->Toolbar1->clickMenu(Form2::printButton, Form2::formTextItem);
+        f->Toolbar1->clickMenu(toolbarbutton::Print, Form2::formTextItem);
         QCOMPARE(entries(), oneLineEach({QStringLiteral("Name"), QStringLiteral("Ann")}));
         QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Record Sent to Printer")});
         rt::printer().clearReceived();
         m_dialogs->clear();
-        f->Toolbar1_ButtonMenuClick(Form2::printButton, 3);
+        f->Toolbar1_ButtonMenuClick(toolbarbutton::Print, 3);
         QVERIFY(rt::printer().received().isEmpty());
         QVERIFY(m_dialogs->shown.isEmpty());
     }
@@ -529,7 +530,7 @@ private slots:
                                           {{3, QStringLiteral("Ann"), QStringLiteral("n"), QStringLiteral("Red"),
                                             QStringLiteral("Small"), 0, QStringLiteral("1"), QStringLiteral("0"),
                                             QStringLiteral("0"), QStringLiteral("2021-03-04 00:00:00")}}));
-        f->Toolbar1->clickMenu(Form2::printButton, Form2::formImageItem);
+        f->Toolbar1->clickMenu(toolbarbutton::Print, Form2::formImageItem);
         QVERIFY(m_dialogs->shown.isEmpty());
 
         const QList<PrintReceived> &got = rt::printer().received();
