@@ -1,9 +1,11 @@
 #include "helpwindow.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace rt {
 
@@ -43,9 +45,35 @@ void HelpWindow::show(const QString &file, int context)
         m_browser->setPlainText(tr("The help file %1 cannot be opened: %2").arg(file, f.errorString()));
         setWindowTitle(tr("Help"));
     }
+    bringToFront();
+}
+
+void HelpWindow::bringToFront()
+{
+    // Help is often asked for from a question or a dialog that waits for an
+    // answer, and a waiting modal window blocks every window that is not its
+    // own. Made the modal window's transient, the help window can be read,
+    // scrolled and closed while the question waits, and window managers keep
+    // it in front of the question. It stays a window of its own, so that it
+    // outlives the question.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == this)
+        modal = nullptr;
+    winId(); // the native window the transient parent is set on
+    QWindow *own = windowHandle();
+    QWindow *owner = modal ? modal->window()->windowHandle() : nullptr;
+    if (own && own->transientParent() != owner) {
+        // A window manager reads the owner when the window is mapped.
+        if (isVisible())
+            hide();
+        own->setTransientParent(owner);
+    }
     QWidget::show();
+    if (own && own->transientParent() != owner)
+        own->setTransientParent(owner);
     raise();
     activateWindow();
+    m_browser->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace rt

@@ -20,6 +20,7 @@ public:
 private:
     HelpWindow();
     void show(const QString &file, int context);
+    void bringToFront();
     QTextBrowser *m_browser;
     QString m_file;
     int m_context = 0;
