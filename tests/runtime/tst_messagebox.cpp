@@ -179,6 +179,37 @@ private slots:
         QVERIFY(helpWindow());
     }
 
+    // Help opened from Create's first question can still be read while the
+    // second question waits, without pressing Help again.
+    void helpLeftOpenServesTheNextQuestion()
+    {
+        whenShown([&](QDialog *box) {
+            button(box, QStringLiteral("Help"))->click();
+            QTRY_VERIFY(helpWindow());
+            button(box, QStringLiteral("&No"))->click();
+        });
+        QCOMPARE(rt::MsgBox(QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
+                                           "existing one)"),
+                            rt::vbYesNo | rt::vbMsgBoxHelpButton, {}, m_help, 2000),
+                 int(rt::vbNo));
+        bool checked = false;
+        whenShown([&](QDialog *box) {
+            rt::HelpWindow *help = helpWindow();
+            QVERIFY(help);
+            auto *bar = help->findChild<QTextBrowser *>()->verticalScrollBar();
+            QTRY_VERIFY(box->isActiveWindow());
+            QTest::keyClick(help->windowHandle(), Qt::Key_Home);
+            QTRY_COMPARE(bar->value(), 0);
+            checked = true;
+            button(box, QStringLiteral("&Yes"))->click();
+        });
+        QCOMPARE(rt::MsgBox(QStringLiteral(" Do you want to maintain the data on your clients systems when they are "
+                                           "updated with this new version?"),
+                            rt::vbYesNo | rt::vbMsgBoxHelpButton, {}, m_help, 2000),
+                 int(rt::vbYes));
+        QVERIFY(checked);
+    }
+
     // F1 in a waiting question opens the program's help in front, too.
     void f1InAQuestionOpensHelpThatCanBeUsed()
     {
