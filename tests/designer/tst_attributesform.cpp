@@ -760,50 +760,21 @@ private slots:
         QCOMPARE(m_answers->messages().size(), 1);
     }
 
-    void doubleQuotesAreRefused_data()
-    {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("text") << "displaytext" << "Text to display";
-        QTest::newRow("field") << "datafieldtext" << "Data Field Name";
-        QTest::newRow("list") << "listconttext" << "List Contents";
-    }
-
-    void doubleQuotesAreRefused()
-    {
-        QFETCH(QString, box);
-        QFETCH(QString, caption);
-        listtext = QStringLiteral("before");
-        showWith([&](attributesform *d) {
-            d->show();
-            QVERIFY(QTest::qWaitForWindowActive(d));
-            rt::Control *c = box == QLatin1String("displaytext")     ? d->displaytext.get()
-                             : box == QLatin1String("datafieldtext") ? d->datafieldtext.get()
-                                                                     : d->listconttext.get();
-            c->setText(QStringLiteral("say \"hi\""));
-            d->okbutton_Click();
-            QCOMPARE(m_answers->messages(),
-                     QStringList{QStringLiteral("The \"%1\" box holds a double quote (\"), which the project "
-                                                "file cannot store. Please remove it.")
-                                     .arg(caption)});
-            QVERIFY(attributesformInstance::loaded());
-            QCOMPARE(QApplication::focusWidget(), c->widget());
-            QCOMPARE(c->Text(), QStringLiteral("say \"hi\""));
-            QCOMPARE(listtext, QStringLiteral("before"));
-            c->setText(QStringLiteral("say hi"));
-            d->okbutton_Click();
-        });
-        QVERIFY(!attributesformInstance::loaded());
-        QCOMPARE(m_answers->messages().size(), 1);
-    }
-
-    // Text outside the project file's code page would leave the control out
-    // of the saved file; the euro sign and curly quotes are in it.
-    void charactersTheFileCannotHoldAreRefused_data()
+    // What the project file cannot hold is refused at OK, with the box
+    // named: a double quote, which its strings cannot escape, and a character
+    // outside its code page, Windows-1252 (the control would be left out of
+    // the saved file). The euro sign, curly quotes, dashes and the ellipsis
+    // are in the code page and pass.
+    void textsTheFileCannotHoldAreRefused_data()
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
+        const QString quote = QStringLiteral("The \"%1\" box holds a double quote (\"), which the project file cannot "
+                                             "store. Please remove it.");
+        QTest::newRow("quote in the text") << "displaytext" << "say \"hi\"" << quote.arg("Text to display");
+        QTest::newRow("quote in the field") << "datafieldtext" << "say \"hi\"" << quote.arg("Data Field Name");
+        QTest::newRow("quote in the list") << "listconttext" << "say \"hi\"" << quote.arg("List Contents");
         QTest::newRow("arrow in the text") << "displaytext" << QStringLiteral("Price \u2192 total")
                                            << QStringLiteral("The \"Text to display\" box holds the character "
                                                              "\"\u2192\" (U+2192), which the project file cannot "
@@ -822,7 +793,7 @@ private slots:
                                                                "remove it.");
     }
 
-    void charactersTheFileCannotHoldAreRefused()
+    void textsTheFileCannotHoldAreRefused()
     {
         QFETCH(QString, box);
         QFETCH(QString, text);
@@ -839,8 +810,8 @@ private slots:
             QCOMPARE(m_answers->messages(), QStringList{message});
             QVERIFY(attributesformInstance::loaded());
             QCOMPARE(QApplication::focusWidget(), c->widget());
+            QCOMPARE(c->Text(), text);
             QCOMPARE(listtext, QStringLiteral("before"));
-            // What Windows-1252 holds passes.
             c->setText(QStringLiteral("\u20ac 5 \u2013 \u201cnet\u201d\u2026"));
             d->okbutton_Click();
         });
