@@ -10,6 +10,31 @@ namespace qv {
 
 namespace {
 
+// Bytes 0x80 to 0x9F; the rest of the code page is Latin-1.
+constexpr char16_t highHalfRow[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The byte that holds the character, or -1.
+int codePageByte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int i = 0; i < 32; ++i) {
+        if (highHalfRow[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+}
+
 // A value shown in a message: long ones cut short, so that a binary file
 // read by mistake does not make a message of a whole line of noise.
 QString shown(const QString &s)
@@ -92,6 +117,62 @@ Value parseLine(const QString &raw, int line)
 
 } // namespace
 
+// ---- Code page --------------------------------------------------------------
+
+QString fromCodePage(const char *bytes, qsizetype size)
+{
+    QString text(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar b = uchar(bytes[i]);
+        text[i] = QChar(b >= 0x80 && b < 0xA0 ? highHalfRow[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QString fromCodePage(const QByteArray &bytes)
+{
+    return fromCodePage(bytes.constData(), bytes.size());
+}
+
+QByteArray toCodePage(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int b = codePageByte(c);
+        bytes += b < 0 ? '?' : char(uchar(b));
+    }
+    return bytes;
+}
+
+bool inCodePage(char32_t c)
+{
+    return codePageByte(c) >= 0;
+}
+
+std::optional<char32_t> firstOutsideCodePage(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (!inCodePage(c))
+            return c;
+    }
+    return std::nullopt;
+}
+
+QString characterName(char32_t c)
+{
+    const QString shownAlone = QString::fromUcs4(&c, 1);
+    const QChar::Category cat = QChar::category(c);
+    const bool showsNothing = cat == QChar::Other_Control || cat == QChar::Other_Format
+                              || cat == QChar::Other_Surrogate || cat == QChar::Other_NotAssigned
+                              || cat == QChar::Other_PrivateUse || cat == QChar::Separator_Space
+                              || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph
+                              || cat == QChar::Mark_NonSpacing || cat == QChar::Mark_Enclosing;
+    if (showsNothing)
+        return codePoint(c);
+    return QStringLiteral("\"%1\" (%2)").arg(shownAlone, codePoint(c));
+}
+
 // ---- Writer ---------------------------------------------------------------
 
 void Writer::writeLine(const QByteArray &line)
@@ -110,10 +191,10 @@ void Writer::fail(const QString &message)
 bool Writer::canHold(const QString &s)
 {
     for (const QChar c : s) {
-        if (c == u'"' || c == u'\r' || c == u'\n' || c.unicode() > 0xFF)
+        if (c == u'"' || c == u'\r' || c == u'\n')
             return false;
     }
-    return true;
+    return !firstOutsideCodePage(s);
 }
 
 void Writer::writeString(const QString &s)
@@ -131,13 +212,12 @@ void Writer::writeString(const QString &s)
             line += ' ';
             if (problem.isEmpty())
                 problem = QStringLiteral("it holds a line break");
-        } else if (c > 0xFF) {
+        } else if (const int b = codePageByte(c); b < 0) {
             line += '?';
             if (problem.isEmpty())
-                problem = QStringLiteral("it holds a character outside Latin-1 (U+%1)")
-                              .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+                problem = QStringLiteral("it holds a character outside Windows-1252 (%1)").arg(codePoint(c));
         } else {
-            line += char(uchar(c));
+            line += char(uchar(b));
         }
     }
     line += '"';
@@ -214,7 +294,7 @@ std::optional<Value> Reader::next()
         end = m_bytes.size();
     if (end > m_pos && m_bytes[end - 1] == '\r')
         --end;
-    const QString raw = QString::fromLatin1(m_bytes.constData() + m_pos, end - m_pos);
+    const QString raw = fromCodePage(m_bytes.constData() + m_pos, end - m_pos);
     m_pos = following;
     ++m_line;
     return parseLine(raw, m_line);

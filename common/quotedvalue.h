@@ -6,8 +6,10 @@
 #include <optional>
 
 // The quoted-value text encoding of the project file, the settings file and
-// the packager's directive lines: single-byte text (Latin-1), one value a
-// line, CR LF after every line, the last included.
+// the packager's directive lines: single-byte text in Windows-1252 (the ANSI
+// code page of the platform the files come from, which holds the euro sign,
+// curly quotes, dashes and the ellipsis besides Latin-1), one value a line,
+// CR LF after every line, the last included.
 //
 //   string            "text"          no escapes; "" is the empty string
 //   16/32-bit integer -120            plain decimal
@@ -15,6 +17,22 @@
 //   Boolean           #TRUE# #FALSE#
 //   date              #2024-03-01 13:05:09#, or #2024-03-01# at midnight
 namespace qv {
+
+// The file's code page, Windows-1252. Its five unassigned bytes (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) read as the control characters of the same number, as
+// the platform converts them, so every byte reads and writes back unchanged.
+QString fromCodePage(const char *bytes, qsizetype size);
+QString fromCodePage(const QByteArray &bytes);
+// Each character the code page cannot hold becomes '?'.
+QByteArray toCodePage(const QString &text);
+// Whether the code page holds the character.
+bool inCodePage(char32_t c);
+// The first character of the text that the code page cannot hold.
+std::optional<char32_t> firstOutsideCodePage(const QString &text);
+// A character as a message names it: in double quotes, followed by its code
+// point in brackets (U+2192); one that shows nothing (a control character,
+// a blank of another width) by its code point alone.
+QString characterName(char32_t c);
 
 struct Value
 {
@@ -44,8 +62,8 @@ struct Value
 // A value that the encoding cannot hold is still written, so that every later
 // value keeps its line, and the first such value is reported by error(), so
 // that the caller can refuse to save rather than store a changed value:
-// - a string with a double quote, a CR or LF, or a character outside Latin-1
-//   is written with each double quote replaced by ', each CR or LF by a blank
+// - a string with a double quote, a CR or LF, or a character outside
+//   Windows-1252 is written with each double quote replaced by ', each CR or LF by a blank
 //   and each other such character by ? (check with canHold() before taking a
 //   text from the user);
 // - a NaN or infinite single is written as 0;

@@ -147,12 +147,14 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     for (const projectfile::Label &s : d.labels) {
         rt::Control *c = deslabel1.Load(++labelcount);
         c->setCaption(s.caption);
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
         c->setForeColor(s.foreColor);
         c->setFontName(s.fontName);
         c->setFontBold(s.fontBold);
         c->setFontItalic(s.fontItalic);
         c->setFontSize(s.fontSize);
+        // Given after the caption and font, each of which sizes the label to
+        // its caption, the stored size stays as on the canvas.
+        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
         c->setVisible(true);
         c->ZOrder(0);
     }

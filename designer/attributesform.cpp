@@ -5,6 +5,8 @@
 
 #include "common/dao/tabledef.h"
 #include "common/module1.h"
+#include "common/projectfile.h"
+#include "common/quotedvalue.h"
 #include "common/runtime/commondialog.h"
 #include "common/runtime/dialogs.h"
 #include "common/runtime/pictures.h"
@@ -101,6 +103,10 @@ attributesform::attributesform() : rt::Form(QStringLiteral("attributesform"))
     imagebutton->onClick = [this] { imagebutton_Click(); };
     okbutton->onClick = [this] { okbutton_Click(); };
     cancelbutton->onClick = [this] { cancelbutton_Click(); };
+    // Enter is OK and Esc is Cancel, but Enter in "List Contents" starts a
+    // new item there.
+    setDialogButtons(okbutton.get(), cancelbutton.get());
+    okbutton->widget()->setProperty("default", true);
     centreOnScreen();
 }
 
@@ -128,6 +134,20 @@ QString attributesform::doubleQuoteMessage(const QString &boxCaption)
     return QStringLiteral("The \"%1\" box holds a double quote (\"), which the project file cannot store. "
                           "Please remove it.")
         .arg(boxCaption);
+}
+
+QString attributesform::codePageMessage(const QString &boxCaption, char32_t character)
+{
+    return QStringLiteral("The \"%1\" box holds the character %2, which the project file cannot store. Please "
+                          "remove it.")
+        .arg(boxCaption, qv::characterName(character));
+}
+
+QString attributesform::pictureNameMessage(char32_t character)
+{
+    return QStringLiteral("The name of the picture file holds the character %1, which the project file cannot "
+                          "store. Please choose another picture, or rename this one.")
+        .arg(qv::characterName(character));
 }
 
 QString attributesform::sizeLimitsMessage()
@@ -382,6 +402,22 @@ void attributesform::okbutton_Click()
             focusBox(box, false);
             return;
         }
+    }
+    // Nor can it hold a character outside its code page: the control would
+    // be left out of the saved file.
+    for (const auto &[box, boxCaption] : quoted) {
+        if (const auto c = qv::firstOutsideCodePage(box->Text())) {
+            rt::MsgBox(codePageMessage(boxCaption, *c));
+            focusBox(box, false);
+            return;
+        }
+    }
+    // A picture is stored by its file name, beside the project file.
+    const auto pictureChar =
+        wantimage != 0 ? qv::firstOutsideCodePage(projectfile::bareFileName(imagefile)) : std::nullopt;
+    if (const auto c = pictureChar) {
+        rt::MsgBox(pictureNameMessage(*c));
+        return;
     }
     if (!sizesFit())
         return;

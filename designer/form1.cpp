@@ -211,6 +211,16 @@ void Form1::clearform()
     }
 }
 
+bool Form1::hasplacedcontrols() const
+{
+    for (const rt::ControlArray *a : {&textb1, &deslabel1, &mltextframe1, &combox1, &listbox1, &Image1, &Check1,
+                                      &radio1, &radframe, &datebox1}) {
+        if (!a->indexes().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 rt::ControlArray *Form1::controlArray(const QString &name)
 {
     for (rt::ControlArray *a : {&textb1, &deslabel1, &mltextframe1, &mltext1, &mltextbutton1, &combox1,

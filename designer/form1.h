@@ -93,6 +93,15 @@ public:
     // The array that holds a control, and whether a frame is a group frame.
     rt::ControlArray *arrayOf(const rt::Control *c);
 
+    // Puts a group frame behind every other control (the grid still behind
+    // it), where drawing it leaves it, so that what lies under it can be
+    // picked up.
+    void sendgroupback(rt::Control *frame);
+
+    // Whether any control is placed on the canvas (element 1 or above of
+    // any kind).
+    bool hasplacedcontrols() const;
+
 private:
     void firstgrid();
     void setGridLine(rt::Control *line, bool vertical, int i, float width, float height);

@@ -86,13 +86,7 @@ void Form1::groupMouseUp(int button, float x, float y)
         frame->setWidth(whole(float(boxendx - boxstartx)));
         frame->setTop(boxstarty);
         frame->setHeight(whole(float(boxendy - boxstarty)));
-        // The frame has no border and no background; behind the other
-        // controls it leaves every control under the box within reach. The
-        // grid stays behind it, or its lines would cross the grouped buttons.
-        frame->ZOrder(1);
-        for (rt::ControlArray *grid : {&vertgridline, &horizgridline})
-            for (int g : grid->indexes())
-                grid->at(g)->ZOrder(1);
+        sendgroupback(frame);
 
         for (int i : radio1.indexes()) {
             Control *r = radio1(i);
@@ -114,6 +108,17 @@ void Form1::groupMouseUp(int button, float x, float y)
     radselhor(1)->setVisible(false);
     radselvert(0)->setVisible(false);
     radselvert(1)->setVisible(false);
+}
+
+void Form1::sendgroupback(Control *frame)
+{
+    // The frame has no border and no background; behind the other controls
+    // it leaves every control under it within reach. The grid stays behind
+    // it, or its lines would cross the grouped buttons.
+    frame->ZOrder(1);
+    for (rt::ControlArray *grid : {&vertgridline, &horizgridline})
+        for (int g : grid->indexes())
+            grid->at(g)->ZOrder(1);
 }
 
 void Form1::releaseGroup(int frameIndex)

@@ -38,8 +38,8 @@ optionsform::optionsform() : rt::Form(QStringLiteral("optionsform"))
         c->setVisible(true);
     optionsok->onClick = [this] { optionsok_Click(); };
     optionscancel->onClick = [this] { optionscancel_Click(); };
-    if (auto *b = qobject_cast<QWidget *>(optionsok->widget()))
-        b->setProperty("default", true);
+    optionsok->widget()->setProperty("default", true);
+    setDialogButtons(optionsok.get(), optionscancel.get());
     centreOnScreen();
 }
 

@@ -69,12 +69,14 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         const int k = ++labelcount;
         rt::Control *c = fresh(f.deslabel1, k);
         c->setCaption(l.caption);
-        place(c, l.g);
         c->setForeColor(l.foreColor);
         c->setFontName(l.fontName);
         c->setFontBold(l.fontBold);
         c->setFontItalic(l.fontItalic);
         c->setFontSize(l.fontSize);
+        // A label sizes itself to its caption whenever its caption or font is
+        // set; the size it was saved with is given last, so that it stays.
+        place(c, l.g);
         show(c, true);
     }
 
@@ -182,6 +184,8 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         rt::Control *c = fresh(f.radframe, ++frames);
         place(c, r.g);
         show(c, false);
+        // Behind the other controls, as when it was drawn.
+        f.sendgroupback(c);
     }
 
     for (const Calendar &x : d.calendars) {

@@ -119,11 +119,38 @@ bool open(Form1 &form)
     return true;
 }
 
-void filenew(Form1 &form)
+namespace {
+
+// What Yes to "save any changes" does: Save when the design has a file, then
+// Save As when it still has none. Whether the whole design is in a file.
+bool saveBeforeLeaving(Form1 &form)
 {
+    SaveResult saved = SaveResult::NotSaved;
+    if (projectnamed == 1)
+        saved = save(form);
+    if (projectnamed == 0)
+        saved = saveas(form);
+    return saved == SaveResult::Saved;
+}
+
+} // namespace
+
+bool filenew(Form1 &form)
+{
+    // Starting afresh would drop the design on the canvas without a word.
+    if (form.hasplacedcontrols()) {
+        const int answer = rt::MsgBox(QStringLiteral("Do you wish to save any changes before starting a new design?"),
+                                      rt::vbYesNoCancel);
+        if (answer == rt::vbCancel)
+            return false;
+        // Clearing now would lose what the user asked to keep.
+        if (answer == rt::vbYes && !saveBeforeLeaving(form))
+            return false;
+    }
     projectnamed = 0;
     form.clearform();
     selcontrol = nullptr;
+    return true;
 }
 
 bool fileexit(Form1 &form)
@@ -136,13 +163,8 @@ bool fileexit(Form1 &form)
     if (answer != rt::vbYes)
         return false;
 
-    SaveResult saved = SaveResult::NotSaved;
-    if (projectnamed == 1)
-        saved = save(form);
-    if (projectnamed == 0)
-        saved = saveas(form);
     // Ending now would lose what the user asked to keep.
-    if (saved != SaveResult::Saved)
+    if (!saveBeforeLeaving(form))
         return false;
 
     const QString ini = rt::programPath(QStringLiteral("korveldb.ini"));

@@ -30,8 +30,12 @@ SaveResult save(Form1 &form);
 // Cancel changes nothing. Returns whether a design was opened.
 bool open(Form1 &form);
 
-// New: an empty canvas whose next Save asks for a file name. Asks nothing.
-void filenew(Form1 &form);
+// New: an empty canvas whose next Save asks for a file name. When the canvas
+// holds controls it first asks whether to save them: Yes saves as Exit's Yes
+// does and then clears (when the design could not be saved whole, it stays
+// on the canvas), No clears, Cancel changes nothing. Returns whether the
+// canvas was cleared.
+bool filenew(Form1 &form);
 
 // Exit: asks whether to save. Cancel returns; No ends the designer; Yes saves
 // and, when the whole design was saved, writes the grid size into the

@@ -144,7 +144,9 @@ Result<> buildpackage()
                     + setupListLine(QStringLiteral("File"), c + 2, projfile);
     for (int k = 1; k <= n; ++k)
         added += setupListLine(QStringLiteral("file"), c + 2 + k, packageimages[k]);
-    if (Result<> r = appendTo(st.filePath(QStringLiteral("setup.lst")), added.toLatin1()); !r)
+    // In the code page of the directive file, so that the setup list names
+    // the same files as the cabinets hold.
+    if (Result<> r = appendTo(st.filePath(QStringLiteral("setup.lst")), qv::toCodePage(added)); !r)
         return failed(QStringLiteral("Extending the setup list"), r.error());
 
     // The directive file: a picture that repeats the one before it is named once.

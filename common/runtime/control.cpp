@@ -160,6 +160,10 @@ Control::~Control()
         // event's follow-ups (the context-menu event of a right press) to the
         // widget, so it goes only once the event is over.
         w->hide();
+        // Nor may that context-menu event open the widget's own menu.
+        w->setContextMenuPolicy(Qt::PreventContextMenu);
+        for (QWidget *child : w->findChildren<QWidget *>())
+            child->setContextMenuPolicy(Qt::PreventContextMenu);
         w->setProperty(ControlProperty, QVariant());
         w->setObjectName(QString()); // a new element may take the name at once
         QTimer::singleShot(0, w, [w] { delete w; });
@@ -861,6 +865,11 @@ void Control::deliverMouse(int kind, int btn, int shift, QPointF pos)
 bool Control::eventFilter(QObject *watched, QEvent *event)
 {
     const auto t = event->type();
+    // A design-time control shows only the menu its handlers show; the
+    // widget's own (Copy, Select All, Step up) would come up after it, and
+    // on a date picker would change the date that is saved.
+    if (t == QEvent::ContextMenu)
+        return m_eatsMouse;
     if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease
         && t != QEvent::MouseButtonDblClick && t != QEvent::MouseMove)
         return QObject::eventFilter(watched, event);

@@ -184,7 +184,8 @@ public:
     bool clickFromUser() const { return m_userClick; }
 
     // A design-time control: presses reach only its handlers, not the widget
-    // (a locked sample text, a date picker that does not drop down).
+    // (a locked sample text, a date picker that does not drop down), and the
+    // widget shows no context menu of its own.
     bool eatsMouse() const { return m_eatsMouse; }
     void setEatsMouse(bool e);
 

@@ -26,12 +26,36 @@ namespace rt {
 
 namespace {
 
+// A question without a Cancel button (Yes and No) has no way out but its
+// buttons: Esc and the window's close box do nothing there, as on the
+// platform the program comes from, so that a key pressed by chance never
+// answers it.
+class MessageBoxDialog : public QDialog
+{
+public:
+    MessageBoxDialog(QWidget *parent, bool canCancel) : QDialog(parent), m_canCancel(canCancel)
+    {
+        if (!canCancel)
+            setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    void reject() override
+    {
+        if (m_canCancel)
+            QDialog::reject();
+    }
+
+private:
+    bool m_canCancel;
+};
+
 // A message box whose Help button opens the help file and leaves the
 // question open, which a QMessageBox does not do.
 int showMessageBox(const QString &text, int style, const QString &title, const QString &helpFile,
                    int context)
 {
-    QDialog box(QApplication::activeWindow());
+    const int buttons = style & 7;
+    const bool canCancel = buttons == vbOKCancel || buttons == vbYesNoCancel || buttons == vbOKOnly;
+    MessageBoxDialog box(QApplication::activeWindow(), canCancel);
     box.setObjectName(QStringLiteral("msgbox"));
     box.setWindowTitle(title);
     auto *layout = new QVBoxLayout(&box);
@@ -56,7 +80,7 @@ int showMessageBox(const QString &text, int style, const QString &title, const Q
         });
         return b;
     };
-    switch (style & 7) {
+    switch (buttons) {
     case vbOKCancel:
         add(QObject::tr("OK"), vbOK, true);
         add(QObject::tr("Cancel"), vbCancel, false);
@@ -81,9 +105,8 @@ int showMessageBox(const QString &text, int style, const QString &title, const Q
         QObject::connect(help, &QPushButton::clicked, &box, [=] { showHelp(helpFile, context); });
     }
     row->addStretch();
-    const bool canCancel = (style & 7) == vbOKCancel || (style & 7) == vbYesNoCancel || (style & 7) == 0;
     if (box.exec() != QDialog::Accepted)
-        return canCancel ? ((style & 7) == 0 ? vbOK : vbCancel) : vbNo;
+        return buttons == vbOKOnly ? vbOK : vbCancel;
     return result;
 }
 

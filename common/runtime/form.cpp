@@ -5,12 +5,16 @@
 #include "drag.h"
 #include "twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 namespace rt {
@@ -115,36 +119,58 @@ QWidget *Form::outerWindow() const
     return const_cast<Form *>(this);
 }
 
+QSize Form::normalOuter() const
+{
+    QMdiSubWindow *w = mdiWindow();
+    if (w->isMinimized() && m_normalOuter.isValid())
+        return m_normalOuter;
+    return w->size();
+}
+
 float Form::Width() const
 {
-    if (QMdiSubWindow *w = mdiWindow())
-        return toTwips(w->width());
+    if (mdiWindow())
+        return toTwips(normalOuter().width());
     return toTwips(width() + frameExtent().width());
 }
 
 float Form::Height() const
 {
-    if (QMdiSubWindow *w = mdiWindow())
-        return toTwips(w->height());
+    if (mdiWindow())
+        return toTwips(normalOuter().height());
     return toTwips(height() + frameExtent().height());
 }
+
+namespace {
+// A minimised MDI child cannot take a size; it is shown at its own size
+// first, then sized.
+void restoreIfMinimised(QMdiSubWindow *sub)
+{
+    if (sub->isMinimized())
+        sub->showNormal();
+}
+} // namespace
 
 void Form::setWidth(float w)
 {
     const int px = std::max(0, toPixels(w));
-    if (QMdiSubWindow *sub = mdiWindow())
+    if (QMdiSubWindow *sub = mdiWindow()) {
+        restoreIfMinimised(sub);
         sub->resize(px, sub->height());
-    else
+    } else {
         resize(std::max(1, px - frameExtent().width()), height());
+    }
 }
 
 void Form::setHeight(float h)
 {
     const int px = std::max(0, toPixels(h));
-    if (QMdiSubWindow *sub = mdiWindow())
+    if (QMdiSubWindow *sub = mdiWindow()) {
+        restoreIfMinimised(sub);
         sub->resize(sub->width(), px);
-    else
+    } else {
         resize(width(), std::max(1, px - frameExtent().height()));
+    }
 }
 
 float Form::Left() const
@@ -205,6 +231,36 @@ void Form::showModal()
     }
 }
 
+void Form::setDialogButtons(Control *ok, Control *cancel)
+{
+    m_okButton = ok;
+    m_cancelButton = cancel;
+}
+
+void Form::keyPressEvent(QKeyEvent *e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    auto press = [](QWidget *w) {
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isEnabled() && b->isVisible())
+            b->click();
+    };
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_okButton) {
+        QWidget *focus = QApplication::focusWidget();
+        if (qobject_cast<QPushButton *>(focus) && isAncestorOf(focus))
+            press(focus);
+        else
+            press(m_okButton->widget());
+        e->accept();
+        return;
+    }
+    if (plain && e->key() == Qt::Key_Escape && m_cancelButton) {
+        press(m_cancelButton->widget());
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void Form::mousePressEvent(QMouseEvent *e)
 {
     if (onMouseDown)
@@ -232,8 +288,11 @@ void Form::resizeEvent(QResizeEvent *e)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mdiWindow() && event->type() == QEvent::Resize)
+    if (watched == mdiWindow() && event->type() == QEvent::Resize) {
+        if (!mdiWindow()->isMinimized())
+            m_normalOuter = static_cast<QResizeEvent *>(event)->size();
         outerResized();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

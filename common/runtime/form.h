@@ -29,7 +29,10 @@ public:
     float ScaleHeight() const;
     void setClientSize(float width, float height);
 
-    // Outer size and place, twips: the window's frame included.
+    // Outer size and place, twips: the window's frame included. While an MDI
+    // child is minimised its size is the one it had before (and will have
+    // again): the minimised bar is no size of the form. Setting a size
+    // while it is minimised restores it first.
     float Width() const;
     float Height() const;
     void setWidth(float w);
@@ -55,6 +58,12 @@ public:
 
     // Blocks until the form is hidden or unloaded.
     void showModal();
+
+    // Makes the form take Enter and Esc as a desktop dialog does: Enter
+    // presses the button that has the focus, or `ok` when the focus is
+    // elsewhere; Esc presses `cancel`. A box that takes Enter itself (a
+    // multi-line text starting a new line) keeps it.
+    void setDialogButtons(Control *ok, Control *cancel);
     bool shownModally() const { return m_modal; }
 
     std::function<void(int button, int shift, float x, float y)> onMouseDown;
@@ -73,10 +82,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void hideEvent(QHideEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void outerResized();
+    // The MDI child window's size when it was last neither minimised nor
+    // being minimised, in pixels.
+    QSize normalOuter() const;
+    QSize m_normalOuter;
+    QPointer<Control> m_okButton;
+    QPointer<Control> m_cancelButton;
     int m_pointer = 0;
     bool m_modal = false;
     QSize m_lastOuter;

@@ -20,6 +20,11 @@ public:
 private:
     HelpWindow();
     void show(const QString &file, int context);
+    void bringToFront();
+    void placeBeside(QWidget *modal);
+    QWidget *waitingModal() const;
+    // Keeps the window usable beside the modal window that waits now.
+    void followModal();
     QTextBrowser *m_browser;
     QString m_file;
     int m_context = 0;

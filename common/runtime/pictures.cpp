@@ -125,14 +125,20 @@ QPixmap dropDownSample()
     return pm;
 }
 
+QColor logoGround()
+{
+    return QColor(0x12, 0x2A, 0x45);
+}
+
 QPixmap logo(int width, int height, const QString &title)
 {
     QPixmap pm(width, height);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient grad(0, 0, width, height);
-    grad.setColorAt(0, QColor(0x1B, 0x3A, 0x5C));
-    grad.setColorAt(1, QColor(0x2E, 0x6D, 0xB4));
+    QLinearGradient grad(0, 0, 0, height);
+    grad.setColorAt(0, QColor(0x2E, 0x6D, 0xB4));
+    grad.setColorAt(0.55, QColor(0x1E, 0x45, 0x70));
+    grad.setColorAt(1, logoGround());
     p.fillRect(pm.rect(), grad);
     p.drawPixmap(width / 2 - 48, height / 6, programIcon(96));
     QFont f(QStringLiteral("DejaVu Sans"));

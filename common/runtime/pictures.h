@@ -15,7 +15,10 @@ QIcon toolbarIcon(const QString &caption, int size);
 QPixmap programIcon(int size = 32);
 // A drop-down box as the canvas shows it: a white field with an arrow button.
 QPixmap dropDownSample();
-// The logo of the start-up windows.
+// The logo of the start-up windows: the program icon and title on a blue
+// that darkens downwards into logoGround() at its foot, so that the window
+// painted in that colour around it shows no band below the picture.
 QPixmap logo(int width, int height, const QString &title);
+QColor logoGround();
 
 } // namespace rt::pictures

@@ -2,6 +2,7 @@
 
 #include "pictures.h"
 #include "twips.h"
+#include "vbcolor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,10 +15,16 @@ Splash::Splash(const QString &programTitle) : Form(QStringLiteral("frmSplash"))
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);
     setClientSize(8340, 5505);
+    // The window and its frame in the colour the logo fades into, so that
+    // nothing grey shows below the picture.
     setAutoFillBackground(true);
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, pictures::logoGround());
+    setPalette(ground);
 
     Frame1 = std::make_unique<Control>(ControlType::Frame, QStringLiteral("Frame1"), -1, this);
     Frame1->setBorderStyle(1);
+    Frame1->setForeColor(fromQColor(QColor(0x2E, 0x6D, 0xB4)));
     Frame1->Move(90, 60, 8145, 5235);
     Frame1->setVisible(true);
     imgLogo = std::make_unique<Control>(ControlType::Image, QStringLiteral("imgLogo"), -1, Frame1->widget());
@@ -32,8 +39,10 @@ Splash::Splash(const QString &programTitle) : Form(QStringLiteral("frmSplash"))
     lblVersion->setAlignment(2);
     lblVersion->setBackTransparent(true);
     lblVersion->setAutoSize(true);
+    // White on the dark foot of the logo, and centred under the title.
+    lblVersion->setForeColor(fromQColor(Qt::white));
     lblVersion->setCaption(QStringLiteral("Version 1.0.0"));
-    lblVersion->Move(4080, 3720);
+    lblVersion->Move(imgLogo->Left() + (imgLogo->Width() - lblVersion->Width()) / 2, 3720);
     lblVersion->setVisible(true);
     lblVersion->ZOrder(0);
 
@@ -59,10 +68,25 @@ void Splash::showCentred()
     setFocus();
 }
 
+namespace {
+// Whether a key press produces a printable character. Arrows and function
+// keys have no text; Delete, Backspace, Esc, Enter, Tab and Ctrl with a letter
+// have a control character, which prints nothing.
+bool printable(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void Splash::keyPressEvent(QKeyEvent *e)
 {
-    // Keys that produce no character (arrows, function keys) have no text.
-    if (!e->text().isEmpty() && onKeyPress)
+    if (printable(e->text()) && onKeyPress)
         onKeyPress(e->text());
     e->accept();
 }

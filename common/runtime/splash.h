@@ -23,7 +23,7 @@ public:
     QTimer Timer1;
 
     std::function<void()> onTimer;
-    // A key press that produces a character.
+    // A key press that produces a printable character.
     std::function<void(const QString &text)> onKeyPress;
 
     void showCentred();

@@ -6,6 +6,7 @@
 using qv::Reader;
 using qv::Value;
 using qv::Writer;
+using qv::characterName;
 
 Q_DECLARE_METATYPE(qv::Value::Kind)
 
@@ -66,6 +67,11 @@ private slots:
     void scanning_data();
     void scanning();
     void latin1();
+    void windows1252_data();
+    void windows1252();
+    void unassignedBytesComeBackUnchanged();
+    void characterNames_data();
+    void characterNames();
     void conversions_data();
     void conversions();
     void wrongForms_data();
@@ -358,6 +364,72 @@ void tst_quotedvalue::latin1()
     QCOMPARE(w.data(), QByteArray("\"caf\xe9 \xa3" "5\"\r\n"));
 }
 
+// The characters that Windows-1252 puts where Latin-1 has control characters
+// are read and written as the platform the files come from has them.
+void tst_quotedvalue::windows1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("euro sign") << QByteArray("\x80") << QStringLiteral("\u20ac");
+    QTest::newRow("curly quotes") << QByteArray("\x91\x92\x93\x94") << QStringLiteral("\u2018\u2019\u201c\u201d");
+    QTest::newRow("dashes") << QByteArray("\x96\x97") << QStringLiteral("\u2013\u2014");
+    QTest::newRow("ellipsis and bullet") << QByteArray("\x85\x95") << QStringLiteral("\u2026\u2022");
+    QTest::newRow("letters") << QByteArray("\x8a\x8c\x8e\x9a\x9c\x9e\x9f\x83")
+                             << QStringLiteral("\u0160\u0152\u017d\u0161\u0153\u017e\u0178\u0192");
+    QTest::newRow("trade mark, per mille, daggers") << QByteArray("\x99\x89\x86\x87")
+                                                    << QStringLiteral("\u2122\u2030\u2020\u2021");
+    QTest::newRow("Latin-1 beside them") << QByteArray("\xa0\xe9\xff") << QStringLiteral("\u00a0\u00e9\u00ff");
+}
+
+void tst_quotedvalue::windows1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    Reader r("\"" + bytes + "\"\r\n");
+    QString s, error;
+    QVERIFY(r.readString(&s, &error));
+    QCOMPARE(s, text);
+
+    Writer w;
+    w.writeString(text);
+    QCOMPARE(w.error(), QString());
+    QCOMPARE(w.data(), "\"" + bytes + "\"\r\n");
+}
+
+// The five bytes the code page leaves unassigned read as the control
+// characters of the same number and are written back as they were.
+void tst_quotedvalue::unassignedBytesComeBackUnchanged()
+{
+    const QByteArray line("\"\x81\x8d\x8f\x90\x9d\"\r\n");
+    Reader r(line);
+    QString s, error;
+    QVERIFY(r.readString(&s, &error));
+    QCOMPARE(s, QStringLiteral("\u0081\u008d\u008f\u0090\u009d"));
+    Writer w;
+    w.writeString(s);
+    QCOMPARE(w.data(), line);
+}
+
+void tst_quotedvalue::characterNames_data()
+{
+    QTest::addColumn<uint>("character");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("arrow") << uint(0x2192) << QStringLiteral("\"\u2192\" (U+2192)");
+    QTest::newRow("outside the basic plane") << uint(0x1F600) << QString::fromUcs4(U"\"\U0001F600\" (U+1F600)");
+    QTest::newRow("control character") << uint(0x0080) << QStringLiteral("U+0080");
+    QTest::newRow("blank of another width") << uint(0x2003) << QStringLiteral("U+2003");
+}
+
+void tst_quotedvalue::characterNames()
+{
+    QFETCH(uint, character);
+    QFETCH(QString, name);
+    QCOMPARE(characterName(char32_t(character)), name);
+}
+
 // What a typed read accepts besides its own form.
 void tst_quotedvalue::conversions_data()
 {
@@ -509,7 +581,11 @@ void tst_quotedvalue::canHold_data()
     QTest::newRow("double quote") << "say \"hi\"" << false;
     QTest::newRow("CR") << "a\rb" << false;
     QTest::newRow("LF") << "a\nb" << false;
-    QTest::newRow("euro sign") << "5 \u20ac" << false;
+    QTest::newRow("euro sign") << "5 \u20ac" << true;
+    QTest::newRow("curly quotes, dashes, ellipsis") << "\u201cA\u201d \u2013 \u2014 \u2026" << true;
+    QTest::newRow("arrow") << "a \u2192 b" << false;
+    QTest::newRow("Greek") << "\u03a9" << false;
+    QTest::newRow("control character where the euro sign stands") << "\u0080" << false;
     QTest::newRow("outside the basic plane") << QString::fromUcs4(U"\U0001F600") << false;
 }
 
@@ -535,13 +611,13 @@ void tst_quotedvalue::unstorableValues_data()
                                   << "line 2: cannot store the text \"say \"hi\"\": it holds a double quote";
     QTest::newRow("line break") << QVariant(QStringLiteral("a\r\nb")) << QByteArray("\"a  b\"")
                                 << "line 2: cannot store the text \"a\r\nb\": it holds a line break";
-    QTest::newRow("euro sign") << QVariant(QStringLiteral("5 \u20ac")) << QByteArray("\"5 ?\"")
-                               << QStringLiteral("line 2: cannot store the text \"5 \u20ac\": it holds a "
-                                                 "character outside Latin-1 (U+20AC)");
+    QTest::newRow("arrow") << QVariant(QStringLiteral("5 \u2192")) << QByteArray("\"5 ?\"")
+                           << QStringLiteral("line 2: cannot store the text \"5 \u2192\": it holds a "
+                                             "character outside Windows-1252 (U+2192)");
     QTest::newRow("outside the basic plane") << QVariant(QString::fromUcs4(U"a\U0001F600"))
                                              << QByteArray("\"a?\"")
                                              << QString::fromUcs4(U"line 2: cannot store the text \"a\U0001F600\": "
-                                                                  U"it holds a character outside Latin-1 (U+1F600)");
+                                                                  U"it holds a character outside Windows-1252 (U+1F600)");
     QTest::newRow("long text cut short") << QVariant(QString(50, u'x') + u'"') << "\"" + QByteArray(50, 'x') + "'\""
                                          << "line 2: cannot store the text \"" + QString(40, u'x')
                                                 + "...\": it holds a double quote";

@@ -137,6 +137,9 @@ private slots:
         QCOMPARE(picker->text(), QStringLiteral("25/12/2022"));
         QVERIFY(!f->Image1(1)->Picture().isNull());
         QCOMPARE(f->deslabel1(1)->Caption(), QStringLiteral("Name:"));
+        // A label keeps the size it was saved with, not the size of its caption.
+        QCOMPARE(f->deslabel1(1)->Width(), 600.0f);
+        QCOMPARE(f->deslabel1(1)->Height(), 195.0f);
 
         // The view mode: read-only on table1, the view buttons enabled.
         QCOMPARE(enabledButtons(f), viewButtons());

@@ -8,6 +8,7 @@
 #include "common/runtime/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
+#include "tests/support/popupwatch.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -157,6 +158,20 @@ private slots:
         }
         QCOMPARE(bar->height(), 17);
         QCOMPARE(bar->geometry().bottom(), f->height() - 1);
+    }
+
+    // Unlike the canvas, the data-entry form leaves its text boxes the edit
+    // menu that users of a data-entry form expect.
+    void aTextBoxKeepsItsEditMenu()
+    {
+        Form2 *f = Form2::showModeless();
+        rt::Control *t = f->textb1.Load(1);
+        t->Move(200, 700, 1500, 315);
+        t->setVisible(true);
+        const QStringList menus = testsupport::popupsDuring([&] { testsupport::sendContextMenu(t->widget(), {10, 8}); });
+        QCOMPARE(menus.size(), 1);
+        for (const char *item : {"Cu&t", "&Copy", "&Paste"})
+            QVERIFY2(menus[0].contains(QLatin1String(item)), qPrintable(menus[0]));
     }
 
     void exitEndsTheProgramAtOnce_data()

@@ -760,19 +760,44 @@ private slots:
         QCOMPARE(m_answers->messages().size(), 1);
     }
 
-    void doubleQuotesAreRefused_data()
+    // What the project file cannot hold is refused at OK, with the box
+    // named: a double quote, which its strings cannot escape, and a character
+    // outside its code page, Windows-1252 (the control would be left out of
+    // the saved file). The euro sign, curly quotes, dashes and the ellipsis
+    // are in the code page and pass.
+    void textsTheFileCannotHoldAreRefused_data()
     {
         QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("text") << "displaytext" << "Text to display";
-        QTest::newRow("field") << "datafieldtext" << "Data Field Name";
-        QTest::newRow("list") << "listconttext" << "List Contents";
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString quote = QStringLiteral("The \"%1\" box holds a double quote (\"), which the project file cannot "
+                                             "store. Please remove it.");
+        QTest::newRow("quote in the text") << "displaytext" << "say \"hi\"" << quote.arg("Text to display");
+        QTest::newRow("quote in the field") << "datafieldtext" << "say \"hi\"" << quote.arg("Data Field Name");
+        QTest::newRow("quote in the list") << "listconttext" << "say \"hi\"" << quote.arg("List Contents");
+        QTest::newRow("arrow in the text") << "displaytext" << QStringLiteral("Price \u2192 total")
+                                           << QStringLiteral("The \"Text to display\" box holds the character "
+                                                             "\"\u2192\" (U+2192), which the project file cannot "
+                                                             "store. Please remove it.");
+        QTest::newRow("Greek in the field name") << "datafieldtext" << QStringLiteral("\u03a9mega")
+                                                 << QStringLiteral("The \"Data Field Name\" box holds the character "
+                                                                   "\"\u03a9\" (U+03A9), which the project file "
+                                                                   "cannot store. Please remove it.");
+        QTest::newRow("emoji in a list item") << "listconttext" << QString::fromUcs4(U"Red\r\nGreen \U0001F600")
+                                              << QString::fromUcs4(U"The \"List Contents\" box holds the character "
+                                                                   U"\"\U0001F600\" (U+1F600), which the project "
+                                                                   U"file cannot store. Please remove it.");
+        QTest::newRow("a control character") << "displaytext" << QStringLiteral("a\u0080b")
+                                             << QStringLiteral("The \"Text to display\" box holds the character "
+                                                               "U+0080, which the project file cannot store. Please "
+                                                               "remove it.");
     }
 
-    void doubleQuotesAreRefused()
+    void textsTheFileCannotHoldAreRefused()
     {
         QFETCH(QString, box);
-        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
         listtext = QStringLiteral("before");
         showWith([&](attributesform *d) {
             d->show();
@@ -780,21 +805,119 @@ private slots:
             rt::Control *c = box == QLatin1String("displaytext")     ? d->displaytext.get()
                              : box == QLatin1String("datafieldtext") ? d->datafieldtext.get()
                                                                      : d->listconttext.get();
-            c->setText(QStringLiteral("say \"hi\""));
+            c->setText(text);
             d->okbutton_Click();
-            QCOMPARE(m_answers->messages(),
-                     QStringList{QStringLiteral("The \"%1\" box holds a double quote (\"), which the project "
-                                                "file cannot store. Please remove it.")
-                                     .arg(caption)});
+            QCOMPARE(m_answers->messages(), QStringList{message});
             QVERIFY(attributesformInstance::loaded());
             QCOMPARE(QApplication::focusWidget(), c->widget());
-            QCOMPARE(c->Text(), QStringLiteral("say \"hi\""));
+            QCOMPARE(c->Text(), text);
             QCOMPARE(listtext, QStringLiteral("before"));
-            c->setText(QStringLiteral("say hi"));
+            c->setText(QStringLiteral("\u20ac 5 \u2013 \u201cnet\u201d\u2026"));
             d->okbutton_Click();
         });
         QVERIFY(!attributesformInstance::loaded());
         QCOMPARE(m_answers->messages().size(), 1);
+    }
+
+    void aPictureWhoseNameTheFileCannotHoldIsRefused()
+    {
+        setAllFlags(0);
+        wantimage = 1;
+        m_answers->answerFile(QString::fromUcs4(U"/pictures/\u2192/caf\u00e9 \u263a.png"));
+        m_answers->answerFile(QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png"));
+        showWith([&](attributesform *d) {
+            d->imagebutton_Click();
+            d->okbutton_Click();
+            QCOMPARE(m_answers->messages(),
+                     QStringList{QStringLiteral("The name of the picture file holds the character \"\u263a\" "
+                                                "(U+263A), which the project file cannot store. Please choose "
+                                                "another picture, or rename this one.")});
+            QVERIFY(attributesformInstance::loaded());
+            // Only the name is stored; the folder it comes from does not matter.
+            d->imagebutton_Click();
+            d->okbutton_Click();
+        });
+        QVERIFY(!attributesformInstance::loaded());
+        QCOMPARE(imagefile, QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png"));
+        QCOMPARE(m_answers->messages().size(), 1);
+    }
+
+    // Enter is OK and Esc Cancel, as in every desktop dialog.
+    void enterIsOkAndEscIsCancel_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Enter in the text box") << "displaytext" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter in the field name") << "datafieldtext" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Enter in a size") << "sizewidth" << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc in the text box") << "displaytext" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc in the list") << "listconttext" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter on Cancel presses Cancel") << "cancelbutton" << int(Qt::Key_Return) << false;
+    }
+
+    void enterIsOkAndEscIsCancel()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, ok);
+        fieldname = QStringLiteral("earlier");
+        showWith([&](attributesform *d) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->datafieldtext->setText(QStringLiteral("Total"));
+            d->displaytext->setText(QStringLiteral("Sum"));
+            QWidget *w = d->findChild<QWidget *>(focus);
+            QVERIFY(w);
+            w->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QVERIFY(!attributesformInstance::loaded());
+        });
+        QCOMPARE(attrcancel, qint16(ok ? 0 : -1));
+        QCOMPARE(fieldname, ok ? QStringLiteral("Total") : QStringLiteral("earlier"));
+        QCOMPARE(disptext, ok ? QStringLiteral("Sum") : QString());
+        QCOMPARE(editexisting, qint16(0));
+    }
+
+    // Enter on a button presses that button; Enter in the list starts an item.
+    void enterOnTheFontButtonAndInTheList()
+    {
+        m_answers->cancelFont();
+        showWith([&](attributesform *d) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->fontbutton->widget()->setFocus();
+            QTest::keyClick(d->fontbutton->widget(), Qt::Key_Return);
+            QCOMPARE(m_answers->shown.last().kind, QStringLiteral("font"));
+            QVERIFY(attributesformInstance::loaded());
+            QWidget *list = d->listconttext->widget();
+            list->setFocus();
+            QTest::keyClicks(list, QStringLiteral("Red"));
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::keyClicks(list, QStringLiteral("Green"));
+            QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+            QVERIFY(attributesformInstance::loaded());
+            d->okbutton_Click();
+        });
+        QCOMPARE(listtext, QStringLiteral("Red\r\nGreen\r\n"));
+    }
+
+    // A refusal keeps the dialog open after Enter as after a click on OK.
+    void enterRunsOksChecks()
+    {
+        showWith([&](attributesform *d) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            d->datafieldtext->setText(QStringLiteral("12"));
+            d->datafieldtext->widget()->setFocus();
+            QTest::keyClick(d->datafieldtext->widget(), Qt::Key_Return);
+            QCOMPARE(m_answers->messages(), QStringList{NumericMessage});
+            QVERIFY(attributesformInstance::loaded());
+            QTest::keyClick(d->datafieldtext->widget(), Qt::Key_Escape);
+            QVERIFY(!attributesformInstance::loaded());
+        });
+        QCOMPARE(attrcancel, qint16(-1));
     }
 
     void theChecksComeInTheirOrder()

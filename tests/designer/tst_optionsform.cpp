@@ -91,6 +91,33 @@ private slots:
         QCOMPARE(gridsize, qint16(400));
         QVERIFY(!optionsformInstance::loaded());
     }
+
+    void enterIsOkAndEscIsCancel_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("twips");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 300;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 300;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 400;
+    }
+
+    void enterIsOkAndEscIsCancel()
+    {
+        QFETCH(int, key);
+        QFETCH(int, twips);
+        rt::ScriptedDialogs answers;
+        gridsize = 400;
+        optionsform *dlg = optionsformInstance::get();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        dlg->gridsizetext->widget()->setFocus();
+        dlg->gridsizetext->setText(QStringLiteral("20"));
+        QTest::keyClick(dlg->gridsizetext->widget(), Qt::Key(key),
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(int(gridsize), twips);
+        QVERIFY(!optionsformInstance::loaded());
+        QVERIFY(answers.messages().isEmpty());
+    }
 };
 
 QTEST_MAIN(tst_optionsform)

@@ -3,9 +3,11 @@
 #include "common/module1.h"
 #include "common/runtime/drag.h"
 #include "common/runtime/toolbar.h"
+#include "tests/support/popupwatch.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QRubberBand>
 #include <QTest>
 
@@ -569,6 +571,46 @@ private slots:
         CanvasFixture::release(overItself ? r->widget() : static_cast<QWidget *>(&f.canvas), at);
         QCOMPARE(r->Value(), 0);
         QCOMPARE(r->Left(), left);
+    }
+
+    // The canvas shows its own popup only: the widgets' stock menus (Copy,
+    // Select All; a date picker's Step up and down, which change the date
+    // that Save writes) never come up on a placed control, after a right
+    // press or from the keyboard's menu key.
+    void noStockMenuOnAPlacedControl_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text box") << "textbox";
+        QTest::newRow("multi-line text") << "multilinetext";
+        QTest::newRow("calendar") << "calendar";
+        QTest::newRow("list box") << "listbox";
+        QTest::newRow("check box") << "checkbox";
+        QTest::newRow("option button") << "radiobutton";
+    }
+
+    void noStockMenuOnAPlacedControl()
+    {
+        QFETCH(QString, kind);
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        f.place(kind);
+        Control *pressed = f.pressedElement(kind, 1);
+        const QDateTime date = kind == QLatin1String("calendar") ? pressed->dateValue() : QDateTime();
+        const QPoint at(10, 8);
+        f.answers.answerPopup(QStringLiteral("&Exit Menu"));
+        const QStringList menus = testsupport::popupsDuring([&] {
+            CanvasFixture::press(pressed, at, Qt::RightButton);
+            testsupport::sendContextMenu(pressed->widget(), at);
+            CanvasFixture::release(pressed->widget(), at, Qt::RightButton);
+            pressed->widget()->setFocus();
+            QContextMenuEvent key(QContextMenuEvent::Keyboard, at, pressed->widget()->mapToGlobal(at));
+            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : pressed->widget(),
+                                    &key);
+        });
+        QCOMPARE(menus, QStringList());
+        QCOMPARE(popupsShown(f.answers), 1);
+        if (kind == QLatin1String("calendar"))
+            QCOMPARE(pressed->dateValue(), date);
     }
 };
 

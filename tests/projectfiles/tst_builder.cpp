@@ -29,6 +29,16 @@ const QString ending = QStringLiteral(
 const QString calendarMessage = QStringLiteral(
     "At least one of your Calendar controls has no Data Field Name attached to it for the database. You must "
     "give them a name. Enter one in the Properties Dialog box");
+const QString groupMessage = QStringLiteral(
+    "Option Buttons are designed to work in 'groups'. They allow a single selection from a choice of options. "
+    "Your database contains Option Buttons. You need to group them together in order for the selections to "
+    "work correctly. Do this now by dragging a selection box around each 'group' of option buttons. When you "
+    "have finished, click the 'Create' button again.");
+const QString firstQuestion =
+    QStringLiteral("Is this a new database application? (answer NO if it is an update to an existing one)");
+const QString secondQuestion = QStringLiteral(
+    " Do you want to maintain the data on your clients systems when they are updated with this new version?");
+const QString saveRefusal = QStringLiteral("Database will not be created unless you first Save your project");
 } // namespace
 
 class tst_builder : public QObject
@@ -172,7 +182,7 @@ private slots:
         placeRadio(QStringLiteral("Small"), QStringLiteral("1"));
         placeRadio(QStringLiteral("Large"), QString());
         projectfiles::createdatabase(*canvas);
-        QCOMPARE(answers->messages(), QStringList({projectfiles::groupMessage()}));
+        QCOMPARE(answers->messages(), QStringList({groupMessage}));
         QCOMPARE(groupmode, qint16(1));
         QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files).isEmpty());
     }
@@ -193,7 +203,7 @@ private slots:
         answers->cancelFile();
         projectfiles::createdatabase(*canvas);
         QCOMPARE(groupmode, qint16(0));
-        QCOMPARE(answers->messages(), QStringList({projectfiles::firstQuestion(), projectfiles::saveRefusal()}));
+        QCOMPARE(answers->messages(), QStringList({firstQuestion, saveRefusal}));
         QCOMPARE(canvas->MousePointer(), 0);
     }
 
@@ -225,13 +235,20 @@ private slots:
             QVERIFY(!QFile::exists(projects->filePath(QStringLiteral("orders.mdb"))));
             QVERIFY(!QFile::exists(app->file(QStringLiteral("database/orders.mdb"))));
         }
-        QCOMPARE(answers->messages().last(), projectfiles::packageSuccessMessage(QStringLiteral("orders")));
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                "situated in the '\\Distribute\\orders' folder."));
         if (replies.first() == rt::vbHelpPressed) {
             QCOMPARE(answers->helpShown.size(), 1);
             QCOMPARE(answers->helpShown[0].first, app->file(QStringLiteral("KRVDesign.chm")));
             QCOMPARE(answers->helpShown[0].second, 2000);
         }
         QCOMPARE(answers->shown[0].style, rt::vbYesNo | rt::vbMsgBoxHelpButton);
+        QCOMPARE(answers->messages().first(), firstQuestion);
+        if (replies == QList<int>{rt::vbNo, rt::vbNo} || replies == QList<int>{rt::vbNo, rt::vbYes}) {
+            QCOMPARE(answers->messages()[1], secondQuestion);
+            QCOMPARE(answers->shown[1].style, rt::vbYesNo | rt::vbMsgBoxHelpButton);
+        }
     }
 
     void createBuildsTheColumnsAndTheCopies()
@@ -263,7 +280,9 @@ private slots:
         QVERIFY(!copy->dataFile);
         const QStringList messages = answers->messages();
         QCOMPARE(messages.size(), 3);
-        QCOMPARE(messages[1], projectfiles::packageSuccessMessage(QStringLiteral("orders")));
+        QCOMPARE(messages[1],
+                 QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                "situated in the '\\Distribute\\orders' folder."));
         QVERIFY2(messages[2].startsWith(QStringLiteral("These controls have no column in the database, so what is "
                                                        "entered in them cannot be stored. Give each a valid, unused "
                                                        "Data Field Name and click 'Create' again:\nTextBox 3 (recnumber): ")),
@@ -280,7 +299,9 @@ private slots:
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
         projectfiles::createdatabase(*canvas);
-        QCOMPARE(answers->messages().last(), projectfiles::packageSuccessMessage(QStringLiteral("shop")));
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                "situated in the '\\Distribute\\shop' folder."));
         {
             dao::Status s;
             auto db = dao::DBEngine::OpenDatabase(app->file(QStringLiteral("database/shop.mdb")), &s);
@@ -316,7 +337,9 @@ private slots:
         answers->answerFile(projects->filePath(QStringLiteral("empty.dbd")));
         projectfiles::createdatabase(*canvas);
         QCOMPARE(columns(app->file(QStringLiteral("database/empty.mdb"))), QStringList({"recnumber"}));
-        QCOMPARE(answers->messages().last(), projectfiles::packageSuccessMessage(QStringLiteral("empty")));
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                "situated in the '\\Distribute\\empty' folder."));
     }
 
     void aMissingTemplateEndsCreateWithItsName()

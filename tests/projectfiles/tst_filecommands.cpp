@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QTest>
 
 using namespace Module1;
@@ -19,6 +20,7 @@ using projectfiles::SaveResult;
 
 namespace {
 const QString question = QStringLiteral("Do you wish to save any changes before exiting?");
+const QString newQuestion = QStringLiteral("Do you wish to save any changes before starting a new design?");
 }
 
 class tst_filecommands : public QObject
@@ -57,24 +59,92 @@ private slots:
         textboxcount = 3;
         datafile = QStringLiteral("/p/x.mdb");
 
-        projectfiles::filenew(f);
+        answers.answer(rt::vbNo);
+        QVERIFY(projectfiles::filenew(f));
         QCOMPARE(f.textb1.UBound(), 0);
         QCOMPARE(f.radio1.UBound(), 0);
         QCOMPARE(f.radframe.UBound(), 0);
         QCOMPARE(projectnamed, qint16(0));
-        // Nothing else changes, and nothing was asked.
+        // Nothing else changes, and the only question was whether to save.
         QCOMPARE(f.Height(), 5055.0f);
         QCOMPARE(textboxcount, qint16(3));
         QCOMPARE(datafile, QStringLiteral("/p/x.mdb"));
         QCOMPARE(projectpath, path);
-        QVERIFY(answers.messages().isEmpty());
-        QCOMPARE(answers.shown.size(), 1);
+        QCOMPARE(answers.messages(), QStringList(newQuestion));
+        QCOMPARE(answers.shown.size(), 2);
+        QCOMPARE(answers.shown[1].style, int(rt::vbYesNoCancel));
+        QCOMPARE(designs::readAll(path), saved);
 
         // The next Save asks for a name; the old file is untouched.
         answers.cancelFile();
         QCOMPARE(projectfiles::save(f), SaveResult::NotSaved);
         QCOMPARE(answers.shown.last().kind, QStringLiteral("save"));
         QCOMPARE(designs::readAll(path), saved);
+    }
+
+    // New on a canvas that holds controls asks first, so that no design is
+    // dropped without a word.
+    void newAsksWhetherToSave_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("named");   // the design has a project file
+        QTest::addColumn<bool>("cleared"); // the canvas is empty afterwards
+        QTest::addColumn<bool>("saved");   // the design is in the file afterwards
+        QTest::newRow("cancel") << int(rt::vbCancel) << true << false << false;
+        QTest::newRow("no") << int(rt::vbNo) << true << true << false;
+        QTest::newRow("yes, with a file") << int(rt::vbYes) << true << true << true;
+        QTest::newRow("yes, first save") << int(rt::vbYes) << false << true << true;
+        QTest::newRow("yes, save as cancelled") << int(rt::vbYes) << false << false << false;
+    }
+
+    void newAsksWhetherToSave()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, named);
+        QFETCH(bool, cleared);
+        QFETCH(bool, saved);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        QVERIFY(designs::writeAll(app.file(QStringLiteral("korveldb.ini")), "400\r\n"));
+        const QString path = app.file(QStringLiteral("projects/new.dbd"));
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Name"));
+        QStringList expected{newQuestion};
+        if (named) {
+            projectnamed = 1;
+            projectpath = path;
+            projecttitle = QStringLiteral("new.dbd");
+        } else if (saved) {
+            answers.answerFile(path);
+        } else {
+            answers.cancelFile();
+        }
+        gridsize = 120;
+
+        answers.answer(answer);
+        QCOMPARE(projectfiles::filenew(f), cleared);
+        QCOMPARE(answers.messages(), expected);
+        QCOMPARE(answers.shown[0].style, int(rt::vbYesNoCancel));
+        QCOMPARE(f.textb1.UBound(), cleared ? 0 : 1);
+        QCOMPARE(designs::readAll(path).contains("\"Name\""), saved);
+        // A saved design's next Save asks for a new file; a kept one keeps its file.
+        QCOMPARE(projectnamed, qint16(cleared ? 0 : (named ? 1 : 0)));
+        // New ends nothing and leaves the settings file to Exit.
+        QCOMPARE(m_ends, 0);
+        QCOMPARE(settings(app), QByteArray("400\r\n"));
+        QVERIFY(answers.unexpected.isEmpty());
+    }
+
+    void newOnAnEmptyCanvasAsksNothing()
+    {
+        rt::ScriptedDialogs answers;
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Name"));
+        f.textb1.Unload(1); // a hole is no control
+        projectnamed = 1;
+        QVERIFY(projectfiles::filenew(f));
+        QCOMPARE(projectnamed, qint16(0));
+        QVERIFY(answers.shown.isEmpty());
     }
 
     void exitAnswers_data()
@@ -225,6 +295,44 @@ private slots:
         QCOMPARE(settings(app), QByteArray("400\r\n"));
     }
 
+    // A minimised canvas still describes a form of its normal size: that
+    // is the size Save stores, and the size it comes back with.
+    void aMinimisedCanvasIsSavedAtItsNormalSize()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        designform main;
+        main.Form_Load();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        Form1 *f = main.canvas();
+        QVERIFY(f->mdiWindow());
+        f->mdiWindow()->showNormal();
+        f->setWidth(9885);
+        f->setHeight(5055);
+        designs::addTextbox(*f, 1, QStringLiteral("Name"));
+        f->mdiWindow()->showMinimized();
+        QVERIFY(f->mdiWindow()->isMinimized());
+        QVERIFY(f->mdiWindow()->width() < 9885 / 15);
+        QCOMPARE(f->Width(), 9885.0f);
+        QCOMPARE(f->Height(), 5055.0f);
+
+        const QString path = app.file(QStringLiteral("projects/minimised.dbd"));
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(*f), SaveResult::Saved);
+        QVERIFY(designs::readAll(path).startsWith("\"[Form Size]\"\r\n5055\r\n9885\r\n"));
+
+        // Opened while minimised, a design takes its size on a canvas shown at
+        // its normal size again.
+        QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n4500\r\n7500\r\n"));
+        answers.answerFile(path);
+        QVERIFY(projectfiles::open(*f));
+        QVERIFY(!f->mdiWindow()->isMinimized());
+        QCOMPARE(f->mdiWindow()->size(), QSize(500, 300));
+        QCOMPARE(f->Width(), 7500.0f);
+        QVERIFY(answers.messages().isEmpty());
+    }
+
     void theFileMenuRunsTheCommands()
     {
         testsupport::AppFolder app;
@@ -243,8 +351,10 @@ private slots:
         QVERIFY(designs::readAll(path).startsWith(
             QStringLiteral("\"[Form Size]\"\r\n%1\r\n%2\r\n").arg(f->Height()).arg(f->Width()).toLatin1()));
 
+        answers.answer(rt::vbNo);
         main.mnufilenew->trigger();
         QCOMPARE(f->textb1.UBound(), 0);
+        QCOMPARE(answers.messages(), QStringList(newQuestion));
 
         answers.answerFile(path);
         main.mnufileopen->trigger();

@@ -124,6 +124,18 @@ private slots:
                                 "situated in the '\\Distribute\\orders' folder."));
     }
 
+    // A picture named in Windows-1252 beyond Latin-1 is named in the setup
+    // list by the same bytes as in the cabinet's directive file.
+    void aPictureNameInTheCodePageIsListedAsPackaged()
+    {
+        project({QStringLiteral("\u20acuro.png")});
+        QCOMPARE(projectfiles::buildpackage().error(), QString());
+        const QDir result(app->file(QStringLiteral("distribute/orders")));
+        QVERIFY(readFile(result.filePath(QStringLiteral("setup.lst")))
+                    .contains("file35=@\x80uro.png,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0\r\n"));
+        QVERIFY(cabinet(result.filePath(QStringLiteral("KRVUse4.CAB"))).contains(QStringLiteral("\u20acuro.png")));
+    }
+
     void noPicturesAndAnUpdateDatabaseWithAShortTemplate()
     {
         QString templ = QStringLiteral("[Setup]\r\nTitle=x\r\n[Setup1 Files]\r\n");

@@ -134,14 +134,105 @@ private slots:
         QVERIFY(openFile(f, answers, path));
         QCOMPARE(projectfiles::save(f), SaveResult::Saved);
         QVERIFY(answers.messages().isEmpty());
-        // A label is sized to its caption when its font is set, as on the
-        // canvas; its size is the only thing the open may change.
-        QByteArray expected = original;
-        const int header = designs::lineOf(original, "\"[Label]\"");
-        expected = designs::replaceLine(expected, header + 4, QByteArray::number(f.deslabel1(1)->Height()));
-        expected = designs::replaceLine(expected, header + 5, QByteArray::number(f.deslabel1(1)->Width()));
-        QCOMPARE(designs::readAll(path).split('\n'), expected.split('\n'));
-        QCOMPARE(designs::readAll(path), expected);
+        QCOMPARE(designs::readAll(path).split('\n'), original.split('\n'));
+        QCOMPARE(designs::readAll(path), original);
+    }
+
+    // A label keeps the size it was saved with, though it sizes itself to
+    // its caption whenever its caption or font is set.
+    void aLabelKeepsItsStoredSize()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/label.dbd"));
+        Form1 f;
+        rt::Control *l = f.deslabel1.Load(1);
+        l->setCaption(QStringLiteral("Customer details"));
+        l->setFontName(QStringLiteral("Arial"));
+        l->setFontSize(12);
+        l->setFontBold(true);
+        l->Move(200, 700, 4500, 750);
+        l->setVisible(true);
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(f.deslabel1(1)->Width(), 4500.0f);
+        QCOMPARE(f.deslabel1(1)->Height(), 750.0f);
+        QCOMPARE(f.deslabel1(1)->widget()->size(), QSize(300, 50));
+        QCOMPARE(f.deslabel1(1)->FontSize(), 12.0f);
+        QCOMPARE(f.deslabel1(1)->Caption(), QStringLiteral("Customer details"));
+        QVERIFY(answers.messages().isEmpty());
+    }
+
+    // Group frames are drawn behind the other controls; reopened, they lie
+    // there again, so that what lies under a frame can still be picked up.
+    void groupFramesLieBehindTheOtherControls()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/stacking.dbd"));
+        Form1 f;
+        f.show();
+        f.Form_Load();
+        designs::addTextbox(f, 1, QStringLiteral("Name")); // at 200, 700
+        designs::addFrame(f, 1, 100, 600, 3000, 1500);
+        designs::addRadio(f, 1, QStringLiteral("Yes"), 1, 2000, 100);
+        f.sendgroupback(f.radframe(1));
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+
+        QVERIFY(openFile(f, answers, path));
+        QVERIFY(f.radframe.exists(1));
+        // 20 pixels into the text box, which the frame covers too.
+        const QPoint inBoth(200 / 15 + 20, 700 / 15 + 10);
+        QWidget *hit = f.childAt(inBoth);
+        QVERIFY(hit);
+        QCOMPARE(rt::Control::fromWidget(hit), f.textb1(1));
+        // The frame's own button is still in front of the frame.
+        const QPoint onButton((100 + 2000) / 15 + 5, (600 + 100) / 15 + 5);
+        QWidget *button = f.childAt(onButton);
+        QVERIFY(button);
+        QCOMPARE(rt::Control::fromWidget(button), f.radio1(1));
+        // So is every grid line behind the frame.
+        const QList<QObject *> order = f.children();
+        const int frameAt = int(order.indexOf(f.radframe(1)->widget()));
+        for (int g : f.vertgridline.indexes())
+            QVERIFY(order.indexOf(f.vertgridline(g)->widget()) < frameAt);
+    }
+
+    // Text in Windows-1252, the project file's code page: the euro sign,
+    // curly quotes, dashes and the ellipsis are saved as its bytes and come
+    // back as they were.
+    void textOfTheCodePageComesBack()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/euro.dbd"));
+        const QString caption = QStringLiteral("\u201cPrice\u201d \u2013 \u20ac\u2026");
+        Form1 f;
+        rt::Control *l = f.deslabel1.Load(1);
+        l->setCaption(caption);
+        l->setVisible(true);
+        designs::addTextbox(f, 1, QStringLiteral("Preis\u20ac"));
+        rt::Control *list = f.listbox1.Load(1);
+        list->DataField = QStringLiteral("Currency");
+        list->AddItem(QStringLiteral("\u20ac"));
+        list->AddItem(QStringLiteral("\u0160ekel \u2014 \u2122"));
+        list->setVisible(true);
+        answers.answerFile(path);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QVERIFY(answers.messages().isEmpty());
+        const QByteArray bytes = designs::readAll(path);
+        QVERIFY(bytes.contains("\"\x93Price\x94 \x96 \x80\x85\"\r\n"));
+        QVERIFY(bytes.contains("\"Preis\x80\"\r\n"));
+        QVERIFY(bytes.contains("\"\x8a" "ekel \x97 \x99\"\r\n"));
+
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(f.deslabel1(1)->Caption(), caption);
+        QCOMPARE(f.textb1(1)->DataField, QStringLiteral("Preis\u20ac"));
+        QCOMPARE(f.listbox1(1)->items(), QStringList({QStringLiteral("\u20ac"), QStringLiteral("\u0160ekel \u2014 \u2122")}));
+        QVERIFY(answers.messages().isEmpty());
     }
 
     void aThreeLineFileGivesAnEmptyCanvasOfItsSize()

@@ -6,10 +6,13 @@
 #include "common/runtime/app.h"
 #include "common/runtime/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
+#include "common/runtime/vbcolor.h"
 #include "tests/support/appfolder.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <cmath>
 
 #include <memory>
 
@@ -84,18 +87,21 @@ private slots:
     void aCharacterKeyShowsTheFormAtOnceWithoutHelp_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("a letter") << int(Qt::Key_A);
-        QTest::newRow("space") << int(Qt::Key_Space);
-        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a letter") << int(Qt::Key_A) << "a";
+        QTest::newRow("space") << int(Qt::Key_Space) << " ";
+        QTest::newRow("a digit") << int(Qt::Key_7) << "7";
+        QTest::newRow("the euro sign") << int(Qt::Key_E) << QStringLiteral("\u20ac");
     }
 
     void aCharacterKeyShowsTheFormAtOnceWithoutHelp()
     {
         QFETCH(int, key);
+        QFETCH(QString, text);
         startUser();
         QWidget *splash = shown(QStringLiteral("frmSplash"));
         QVERIFY(splash);
-        QTest::keyClick(splash, Qt::Key(key));
+        QTest::sendKeyEvent(QTest::Click, splash, Qt::Key(key), text, Qt::NoModifier);
         Form2 *f = Form2Instance::ifLoaded();
         verifyEmptyForm(f);
         QVERIFY(!shown(QStringLiteral("frmSplash")));
@@ -108,6 +114,88 @@ private slots:
             if (w->objectName() == QLatin1String("Form2"))
                 forms << w;
         QCOMPARE(forms.size(), 1);
+    }
+
+    // Keys that print nothing leave the wait alone, as arrows and function
+    // keys do; each with the text the keyboard gives it.
+    void keysThatPrintNothingDoNotSkipTheWait_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << QStringLiteral("\x7f") << int(Qt::NoModifier);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << QStringLiteral("\b") << int(Qt::NoModifier);
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << QStringLiteral("\x1b") << int(Qt::NoModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Return) << QStringLiteral("\r") << int(Qt::NoModifier);
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringLiteral("\t") << int(Qt::NoModifier);
+        QTest::newRow("Ctrl and a letter") << int(Qt::Key_C) << QStringLiteral("\x03") << int(Qt::ControlModifier);
+        QTest::newRow("an arrow") << int(Qt::Key_Left) << QString() << int(Qt::NoModifier);
+        QTest::newRow("a function key") << int(Qt::Key_F5) << QString() << int(Qt::NoModifier);
+    }
+
+    void keysThatPrintNothingDoNotSkipTheWait()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, modifiers);
+        startUser();
+        auto *splash = qobject_cast<rt::Splash *>(shown(QStringLiteral("frmSplash")));
+        QVERIFY(splash);
+        QTest::sendKeyEvent(QTest::Click, splash, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        QTest::sendKeyEvent(QTest::Click, splash->Frame1->widget(), Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+        QVERIFY(shown(QStringLiteral("frmSplash")));
+        QVERIFY(!Form2Instance::loaded());
+        QVERIFY(splash->Timer1.isActive());
+        delete splash; // the next row starts afresh
+    }
+
+    // "Version 1.0.0" reads clearly on the logo: centred under it, in a
+    // colour that stands out from the picture behind it, and the window
+    // shows no band of another colour below the picture.
+    void theVersionReadsClearlyOnTheLogo()
+    {
+        startUser();
+        auto *splash = qobject_cast<rt::Splash *>(shown(QStringLiteral("frmSplash")));
+        QVERIFY(splash);
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        const rt::Control *logo = splash->imgLogo.get();
+        const rt::Control *version = splash->lblVersion.get();
+        QCOMPARE(version->Caption(), QStringLiteral("Version 1.0.0"));
+        QCOMPARE(version->Top(), 3720.0f);
+        QVERIFY(qAbs((version->Left() + version->Width() / 2) - (logo->Left() + logo->Width() / 2)) <= 15);
+        QVERIFY(version->Top() + version->Height() < logo->Top() + logo->Height());
+
+        // Contrast with the lightest part of the picture behind the text.
+        const QImage picture = logo->Picture().toImage();
+        const QRect behind(int((version->Left() - logo->Left()) / 15), int((version->Top() - logo->Top()) / 15),
+                           int(version->Width() / 15), int(version->Height() / 15));
+        auto luminance = [](QColor c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const double text = luminance(rt::toQColor(version->ForeColor()));
+        double worst = 21;
+        for (int y = behind.top(); y <= behind.bottom(); ++y)
+            for (int x = behind.left(); x <= behind.right(); ++x) {
+                const double back = luminance(picture.pixelColor(x, y));
+                worst = std::min(worst, (std::max(text, back) + 0.05) / (std::min(text, back) + 0.05));
+            }
+        QVERIFY2(worst >= 4.5, qPrintable(QString::number(worst)));
+
+        // Below the picture the frame goes on in the picture's last colour.
+        const QImage frame = splash->Frame1->widget()->grab().toImage();
+        const int lastRow = int((logo->Top() + logo->Height()) / 15) - 1;
+        for (int x = int(logo->Left() / 15) + 2; x < int((logo->Left() + logo->Width()) / 15) - 2; x += 7) {
+            const QColor above = frame.pixelColor(x, lastRow);
+            for (int y = lastRow + 1; y < frame.height() - 2; y += 5) {
+                const QColor below = frame.pixelColor(x, y);
+                QVERIFY2(qAbs(above.red() - below.red()) <= 8 && qAbs(above.green() - below.green()) <= 8
+                             && qAbs(above.blue() - below.blue()) <= 8,
+                         qPrintable(QStringLiteral("%1,%2: %3 under %4").arg(x).arg(y).arg(below.name(), above.name())));
+            }
+        }
+        delete splash;
     }
 
     void theKeyPathReachesTheSplashWhereverTheFocusIs()
