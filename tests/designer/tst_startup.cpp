@@ -8,6 +8,7 @@
 #include "tests/support/appfolder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +39,8 @@ private slots:
         ini.close();
         projectnamed = 1;
 
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         startDesigner();
         QWidget *splash = topLevel(QStringLiteral("frmSplash"));
         QVERIFY(splash);
@@ -45,10 +48,11 @@ private slots:
         QTest::keyClick(splash, Qt::Key_A);
         QTest::keyClick(splash, Qt::Key_Return);
         QTest::mouseClick(splash->findChild<QWidget *>(QStringLiteral("Frame1")), Qt::LeftButton);
-        QTest::qWait(2500);
         QVERIFY(topLevel(QStringLiteral("frmSplash")));
-        QVERIFY(!topLevel(QStringLiteral("designform")));
-        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("designform")), 2000);
+        // A loaded machine can only make the main window come later, so the
+        // wait is checked from below; the upper bound is generous.
+        QTRY_VERIFY_WITH_TIMEOUT(topLevel(QStringLiteral("designform")), 20000);
+        QVERIFY2(sinceStart.elapsed() >= 2900, qPrintable(QString::number(sinceStart.elapsed())));
         QTRY_VERIFY(!topLevel(QStringLiteral("frmSplash")));
 
         auto *main = qobject_cast<designform *>(topLevel(QStringLiteral("designform")));

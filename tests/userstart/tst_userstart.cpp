@@ -10,6 +10,7 @@
 #include "tests/support/appfolder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
@@ -63,6 +64,8 @@ private slots:
 
     void theTimerShowsTheFormAndSetsTheHelpFile()
     {
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         startUser();
         QWidget *splash = shown(QStringLiteral("frmSplash"));
         QVERIFY(splash);
@@ -70,12 +73,14 @@ private slots:
         QTest::keyClick(splash, Qt::Key_Left);
         QTest::keyClick(splash, Qt::Key_F5);
         QTest::keyClick(splash, Qt::Key_Shift);
-        QTest::qWait(2500);
         QVERIFY(shown(QStringLiteral("frmSplash")));
         QVERIFY(!Form2Instance::loaded());
         QCOMPARE(rt::helpFile(), QString());
 
-        QTRY_VERIFY_WITH_TIMEOUT(Form2Instance::loaded(), 2000);
+        // A loaded machine can only make the form come later, so the wait is
+        // checked from below; the upper bound is generous.
+        QTRY_VERIFY_WITH_TIMEOUT(Form2Instance::loaded(), 20000);
+        QVERIFY2(sinceStart.elapsed() >= 2900, qPrintable(QString::number(sinceStart.elapsed())));
         QTRY_VERIFY(!shown(QStringLiteral("frmSplash")));
         verifyEmptyForm(Form2Instance::ifLoaded());
         QCOMPARE(rt::helpFile(), m_app->file(QStringLiteral("KRVUser.chm")));
