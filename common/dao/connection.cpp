@@ -89,6 +89,15 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
         *status = connection->failure(query, QStringLiteral("open"));
         return nullptr;
     }
+    // The first pages of the file are read through a memory map, so that a
+    // recordset's check of the file's change counter before it reuses rows
+    // is a copy of 28 bytes rather than a read from the system. Only the
+    // first pages: a larger map would count every page a scan touched as
+    // this program's memory.
+    if (!query.exec(QStringLiteral("PRAGMA mmap_size=65536"))) {
+        *status = connection->failure(query, QStringLiteral("open"));
+        return nullptr;
+    }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         *status = connection->failure(query, QStringLiteral("open"));
         return nullptr;

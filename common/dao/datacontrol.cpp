@@ -60,12 +60,14 @@ void DataControl::unbind(BoundControl *control)
 {
     m_bound.removeAll(control);
     m_fields.remove(control);
+    ++m_bindings;
 }
 
 void DataControl::unbindAll()
 {
     m_bound.clear();
     m_fields.clear();
+    ++m_bindings;
 }
 
 int DataControl::fieldOf(BoundControl *control)
@@ -95,8 +97,9 @@ void DataControl::showAll()
     // A control's handler may unbind controls while it runs; work on a copy
     // and skip those that are gone.
     const QList<BoundControl *> controls = m_bound;
+    const quint64 generation = m_bindings;
     for (BoundControl *control : controls) {
-        if (m_bound.contains(control))
+        if (generation == m_bindings || m_bound.contains(control))
             show(control);
     }
 }

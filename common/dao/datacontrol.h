@@ -86,6 +86,7 @@ private:
         int index = -1;
     };
     QHash<const BoundControl *, FieldCache> m_fields;
+    quint64 m_bindings = 0; // moves on every unbind, so a walk over a copy knows when to check
 };
 
 } // namespace dao

@@ -139,7 +139,7 @@ namespace {
 // Rows read by one statement when a row becomes current. Large enough that a
 // walk through the records costs a statement every so many moves, small
 // enough that reading a window is not noticed on a single move.
-constexpr int WindowRows = 64;
+constexpr int WindowRows = 128;
 
 QString columnList(const QStringList &names)
 {
@@ -717,22 +717,24 @@ Status Recordset::readWindow(int pos)
 Status Recordset::loadCurrent()
 {
     m_rowGone = false;
-    for (int i = 0; i < m_values.size(); ++i) {
-        m_values[i] = QVariant();
-        m_changed[i] = false;
-    }
-    if (m_onDeleted || m_pos < 0 || m_pos >= m_keys.size() || m_names.isEmpty())
+    m_changed.fill(false);
+    if (m_onDeleted || m_pos < 0 || m_pos >= m_keys.size() || m_names.isEmpty()) {
+        m_values.fill(QVariant());
         return {};
+    }
 
     if (!windowHolds(m_pos) || !(m_connection->version() == m_windowVersion)) {
-        if (Status s = readWindow(m_pos); !s)
+        if (Status s = readWindow(m_pos); !s) {
+            m_values.fill(QVariant());
             return s;
+        }
     }
     m_lastRead = m_pos;
     const QVariantList &row = m_window.at(m_pos - m_windowStart);
     if (row.isEmpty()) {
         // Deleted by someone else, or undone by a Rollback: its fields read as null.
         m_rowGone = true;
+        m_values.fill(QVariant());
         return {};
     }
     m_values = row;
