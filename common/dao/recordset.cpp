@@ -411,11 +411,7 @@ Status Recordset::Delete()
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
     st.bind(1, m_keys.at(m_pos));
-    st.step();
-    const bool failed = st.failed();
-    const QString error = st.error();
-    st.reset();
-    if (failed)
+    if (QString error; !st.execute(&error))
         return m_connection->failure(error, QStringLiteral("delete the record from"));
 
     // The window follows the positions, which close up over the deleted one.
@@ -518,11 +514,7 @@ Status Recordset::storePending()
 
 Status Recordset::storeNew()
 {
-    QByteArray mask(m_names.size(), '0');
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_changed.at(i))
-            mask[i] = '1';
-    }
+    const QByteArray mask = changedMask();
     std::unique_ptr<Statement> &st = m_statements->inserts[mask];
     if (!st) {
         // SQLite would give a new row the id of a deleted last row; a row id
@@ -539,28 +531,18 @@ Status Recordset::storeNew()
                 marks.append(QStringLiteral("?"));
             }
         }
-        st = std::make_unique<Statement>();
-        if (!st->prepare(m_connection->handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                     .arg(quoteIdentifier(m_table), columns.join(QStringLiteral(", ")),
-                                                          marks.join(QStringLiteral(", "))))) {
-            const QString error = st->error();
-            st.reset();
-            return m_connection->failure(error, QStringLiteral("store the new record in"));
-        }
+        if (Status s = prepareWrite(st, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(quoteIdentifier(m_table), columns.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", "))),
+                                        QStringLiteral("store the new record in"));
+            !s)
+            return s;
     }
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
-    int param = 1;
-    st->bind(param++, m_highestRowid);
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (mask.at(i) == '1')
-            st->bind(param++, m_values.at(i));
-    }
-    st->step();
-    const bool failed = st->failed();
-    const QString error = st->error();
-    st->reset();
-    if (failed)
+    st->bind(1, m_highestRowid);
+    bindChanged(*st, 2, mask);
+    if (QString error; !st->execute(&error))
         return m_connection->failure(error, QStringLiteral("store the new record in"));
     const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
     m_highestRowid = rowid;
@@ -581,11 +563,7 @@ Status Recordset::storeNew()
 
 Status Recordset::storeEdit()
 {
-    QByteArray mask(m_names.size(), '0');
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_changed.at(i))
-            mask[i] = '1';
-    }
+    const QByteArray mask = changedMask();
     if (!mask.contains('1')) {
         m_editMode = EditNone;
         return loadCurrent();
@@ -597,28 +575,16 @@ Status Recordset::storeEdit()
             if (mask.at(i) == '1')
                 sets.append(quoteIdentifier(m_names.at(i)) + QStringLiteral(" = ?"));
         }
-        st = std::make_unique<Statement>();
-        if (!st->prepare(m_connection->handle(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                                     .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")),
-                                                          m_rowid))) {
-            const QString error = st->error();
-            st.reset();
-            return m_connection->failure(error, QStringLiteral("store the record in"));
-        }
+        if (Status s = prepareWrite(st, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                            .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), m_rowid),
+                                        QStringLiteral("store the record in"));
+            !s)
+            return s;
     }
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
-    int param = 1;
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (mask.at(i) == '1')
-            st->bind(param++, m_values.at(i));
-    }
-    st->bind(param, m_keys.at(m_pos));
-    st->step();
-    const bool failed = st->failed();
-    const QString error = st->error();
-    st->reset();
-    if (failed)
+    st->bind(bindChanged(*st, 1, mask), m_keys.at(m_pos));
+    if (QString error; !st->execute(&error))
         return m_connection->failure(error, QStringLiteral("store the record in"));
     const qint64 rows = sqlite3_changes64(m_connection->handle());
     if (rows == 0)
@@ -635,6 +601,36 @@ Status Recordset::storeEdit()
     if (m_windowVersion == m_connection->version() && windowHolds(m_pos))
         return {};
     return loadCurrent();
+}
+
+QByteArray Recordset::changedMask() const
+{
+    QByteArray mask(m_names.size(), '0');
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_changed.at(i))
+            mask[i] = '1';
+    }
+    return mask;
+}
+
+int Recordset::bindChanged(Statement &st, int first, const QByteArray &mask) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (mask.at(i) == '1')
+            st.bind(first++, m_values.at(i));
+    }
+    return first;
+}
+
+Status Recordset::prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const
+{
+    st = std::make_unique<Statement>();
+    if (!st->prepare(m_connection->handle(), sql)) {
+        const QString error = st->error();
+        st.reset(); // prepared again on the next store
+        return m_connection->failure(error, what);
+    }
+    return {};
 }
 
 void Recordset::keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows)

@@ -15,6 +15,7 @@ namespace dao {
 
 class Recordset;
 struct RecordsetStatements;
+class Statement;
 
 // What a data control needs to hear from the recordset it owns; the
 // recordset calls it around every change of its current record, whoever
@@ -125,6 +126,10 @@ private:
     Status moveTo(int pos);
     void notifyChanged();
 
+    // The fields set since AddNew or Edit, '1' for each; and binding their values from `first` on.
+    QByteArray changedMask() const;
+    int bindChanged(Statement &st, int first, const QByteArray &mask) const;
+    Status prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const;
     Status readKeys(const QString &where, const QVariantList &values);
     bool windowHolds(int pos) const;
     Status readWindow(int pos);

@@ -97,6 +97,16 @@ void Statement::reset()
     }
 }
 
+bool Statement::execute(QString *error)
+{
+    step();
+    const bool ok = !m_failed;
+    if (!ok)
+        *error = this->error();
+    reset();
+    return ok;
+}
+
 qint64 Statement::int64(int column) const
 {
     return sqlite3_column_int64(m_stmt, column);

@@ -33,6 +33,9 @@ public:
     bool failed() const { return m_failed; }
     QString error() const;
     void reset();
+    // Runs a statement that returns no rows and resets it; on failure *error
+    // holds SQLite's message.
+    bool execute(QString *error);
 
     qint64 int64(int column) const;
     QVariant value(int column) const;

@@ -63,17 +63,7 @@ QString tst_recordsetpaging::makeNumbered(int count)
 
 std::unique_ptr<Recordset> tst_recordsetpaging::open(const QString &source)
 {
-    Status status;
-    if (!m_db)
-        m_db = DBEngine::OpenDatabase(m_path, &status);
-    if (!m_db) {
-        qWarning() << status.error;
-        return nullptr;
-    }
-    auto rs = m_db->OpenRecordset(source, &status);
-    if (!rs)
-        qWarning() << status.error;
-    return rs;
+    return openRecordset(&m_db, m_path, source);
 }
 
 // The recnumbers from the first record to the last, and each Name checked against it.
