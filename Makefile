@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run run-user test clean
+.PHONY: all setup build run run-user test bench clean
 
 all: build
 
@@ -22,6 +22,12 @@ run-user: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The data layer against the sqlite3 shell on a table of a million records
+# (made on the first run and kept in $(BUILD)/benchdata); fails when a ratio
+# is over its bound. Not part of `test`: it takes minutes and wants a quiet machine.
+bench: build
+	$(BUILD)/bin/krvbench
 
 clean:
 	rm -rf $(BUILD)

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -66,6 +69,15 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
                                           .arg(path, db.lastError().text()));
             return nullptr; // the destructor removes the connection
         }
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            connection->m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+        if (!connection->m_handle) {
+            *status = Status::failure(QStringLiteral("Could not open the database '%1': the SQLite driver gives "
+                                                     "no handle.")
+                                          .arg(path));
+            return nullptr;
+        }
     }
 
     // The rollback journal keeps a closed database one plain file; a WAL file
@@ -74,6 +86,15 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
     QSqlQuery query(connection->database());
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !query.next()
         || query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        *status = connection->failure(query, QStringLiteral("open"));
+        return nullptr;
+    }
+    // The first pages of the file are read through a memory map, so that a
+    // recordset's check of the file's change counter before it reuses rows
+    // is a copy of 28 bytes rather than a read from the system. Only the
+    // first pages: a larger map would count every page a scan touched as
+    // this program's memory.
+    if (!query.exec(QStringLiteral("PRAGMA mmap_size=65536"))) {
         *status = connection->failure(query, QStringLiteral("open"));
         return nullptr;
     }
@@ -108,6 +129,10 @@ QSqlDatabase Connection::database() const
 
 Status Connection::exec(const QString &sql, const QVariantList &values) const
 {
+    // Rows read before a rollback may be gone or changed back; the version
+    // tells the recordsets not to reuse them.
+    if (sql.startsWith(QLatin1String("ROLLBACK")))
+        ++m_rollbacks;
     QSqlQuery query(database());
     if (!query.prepare(sql))
         return failure(query, QStringLiteral("run a statement on"));
@@ -127,6 +152,44 @@ Status Connection::failure(const QSqlQuery &query, const QString &what) const
     if (detail.isEmpty())
         detail = QStringLiteral("unknown error");
     return Status::failure(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, detail));
+}
+
+Status Connection::failure(const QString &detail, const QString &what) const
+{
+    return Status::failure(QStringLiteral("Could not %1 the database '%2': %3.")
+                               .arg(what, m_path, detail.isEmpty() ? QStringLiteral("unknown error") : detail));
+}
+
+Connection::Version Connection::version() const
+{
+    Version v;
+    v.ownChanges = sqlite3_total_changes64(m_handle);
+    v.rollbacks = m_rollbacks;
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return v;
+    unsigned char header[28];
+    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
+        return v;
+    // Bytes 18 and 19 are 1 for a rollback journal; in WAL mode the counter
+    // does not move on commit, so nothing read earlier is reused.
+    if (header[18] != 1 || header[19] != 1)
+        return v;
+    v.fileCounter = (quint32(header[24]) << 24) | (quint32(header[25]) << 16) | (quint32(header[26]) << 8)
+                    | quint32(header[27]);
+    v.known = true;
+    return v;
+}
+
+bool Connection::onlyOwnWrite(const Version &before, const Version &after, qint64 rows) const
+{
+    if (!before.known || !after.known || rows <= 0 || after.rollbacks != before.rollbacks
+        || after.ownChanges != before.ownChanges + rows)
+        return false;
+    // Outside a transaction the write committed at once, moving the counter by one.
+    const quint32 commits = sqlite3_get_autocommit(m_handle) ? 1 : 0;
+    return after.fileCounter == before.fileCounter + commits;
 }
 
 } // namespace dao

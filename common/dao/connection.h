@@ -9,6 +9,7 @@
 #include <memory>
 
 class QSqlQuery;
+struct sqlite3;
 
 namespace dao {
 
@@ -39,6 +40,35 @@ public:
     // Runs one statement with bound values; the message names the file.
     Status exec(const QString &sql, const QVariantList &values = {}) const;
     Status failure(const QSqlQuery &query, const QString &what) const;
+    // The same message from SQLite's own words.
+    Status failure(const QString &detail, const QString &what) const;
+
+    // SQLite's own handle (the one Qt's driver opened), for the statements a
+    // recordset keeps prepared.
+    sqlite3 *handle() const { return m_handle; }
+
+    // What a recordset compares before it reuses rows it read earlier: the
+    // file's change counter, which every committed write of any connection
+    // moves (the number PRAGMA data_version is made from, read here without
+    // starting a read transaction, so checking costs one read of 28 bytes);
+    // the rows this connection changed; the rollbacks it ran. Two versions
+    // are equal only when all three are known and the same.
+    struct Version
+    {
+        quint32 fileCounter = 0;
+        qint64 ownChanges = 0;
+        quint64 rollbacks = 0;
+        bool known = false;
+        bool operator==(const Version &o) const
+        {
+            return known && o.known && fileCounter == o.fileCounter && ownChanges == o.ownChanges
+                   && rollbacks == o.rollbacks;
+        }
+    };
+    Version version() const;
+    // True when `after` differs from `before` by exactly this connection's
+    // own write of `rows` rows (and its commit, outside a transaction).
+    bool onlyOwnWrite(const Version &before, const Version &after, qint64 rows) const;
 
     // Savepoint levels this connection has joined in the open transaction.
     int transactionLevels = 0;
@@ -50,6 +80,8 @@ private:
     QString m_name;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    sqlite3 *m_handle = nullptr;
+    mutable quint64 m_rollbacks = 0;
 };
 
 } // namespace dao

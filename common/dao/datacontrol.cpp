@@ -33,6 +33,7 @@ Status DataControl::Refresh()
     if (m_recordset)
         m_recordset->setObserver(nullptr);
     m_recordset = std::move(recordset);
+    m_fields.clear();
     m_recordset->setObserver(this);
     currentRecordChanged(*m_recordset);
     return {};
@@ -43,6 +44,7 @@ void DataControl::release()
     if (m_recordset)
         m_recordset->setObserver(nullptr);
     m_recordset.reset();
+    m_fields.clear();
 }
 
 void DataControl::bind(BoundControl *control)
@@ -57,21 +59,35 @@ void DataControl::bind(BoundControl *control)
 void DataControl::unbind(BoundControl *control)
 {
     m_bound.removeAll(control);
+    m_fields.remove(control);
+    ++m_bindings;
 }
 
 void DataControl::unbindAll()
 {
     m_bound.clear();
+    m_fields.clear();
+    ++m_bindings;
+}
+
+int DataControl::fieldOf(BoundControl *control)
+{
+    if (!m_recordset)
+        return -1;
+    const QString name = control->boundField();
+    FieldCache &cache = m_fields[control];
+    if (cache.name.isNull() || cache.name != name) {
+        cache.name = name.isNull() ? QStringLiteral("") : name;
+        cache.index = m_recordset->fieldIndex(name);
+    }
+    return cache.index;
 }
 
 void DataControl::show(BoundControl *control)
 {
     QVariant value;
-    if (m_recordset) {
-        const int field = m_recordset->fieldIndex(control->boundField());
-        if (field >= 0)
-            value = m_recordset->value(field);
-    }
+    if (const int field = fieldOf(control); field >= 0)
+        value = m_recordset->value(field);
     control->setBoundValue(value);
     control->setBoundChanged(false);
 }
@@ -81,8 +97,9 @@ void DataControl::showAll()
     // A control's handler may unbind controls while it runs; work on a copy
     // and skip those that are gone.
     const QList<BoundControl *> controls = m_bound;
+    const quint64 generation = m_bindings;
     for (BoundControl *control : controls) {
-        if (m_bound.contains(control))
+        if (generation == m_bindings || m_bound.contains(control))
             show(control);
     }
 }

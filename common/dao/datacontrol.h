@@ -3,6 +3,7 @@
 #include "recordset.h"
 #include "status.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -73,8 +74,19 @@ private:
     void show(BoundControl *control);
     void showAll();
 
+    // The field position of a control in the open recordset, looked up by
+    // name once and again only when the control's field name changes.
+    int fieldOf(BoundControl *control);
+
     std::unique_ptr<Recordset> m_recordset;
     QList<BoundControl *> m_bound;
+    struct FieldCache
+    {
+        QString name;
+        int index = -1;
+    };
+    QHash<const BoundControl *, FieldCache> m_fields;
+    quint64 m_bindings = 0; // moves on every unbind, so a walk over a copy knows when to check
 };
 
 } // namespace dao

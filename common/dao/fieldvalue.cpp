@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace dao {
@@ -52,6 +53,43 @@ bool parseNumber(const QString &text, double *out)
     return false;
 }
 
+int digits(QStringView text, int from, int count)
+{
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or with "T" between, read by position:
+// the stored form is fixed, and a date read with each record on every move
+// must not go through a format parser. False on anything else.
+bool parseDateText(QStringView text, QDate *date, QTime *time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    if (text[4] != u'-' || text[7] != u'-')
+        return false;
+    const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0)
+        return false;
+    *date = QDate(year, month, day);
+    *time = QTime(0, 0);
+    if (text.size() == 19) {
+        if ((text[10] != u' ' && text[10] != u'T') || text[13] != u':' || text[16] != u':')
+            return false;
+        const int hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);
+        if (hour < 0 || minute < 0 || second < 0)
+            return false;
+        *time = QTime(hour, minute, second);
+    }
+    return date->isValid() && time->isValid();
+}
+
 QString shownValue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDateTime)
@@ -64,9 +102,14 @@ QString shownValue(const QVariant &v)
 QString FieldValue::dateText(const QDate &date, const QTime &time)
 {
     // Seconds are the finest grain a stored date keeps.
-    const QTime t = time.isValid() ? QTime(time.hour(), time.minute(), time.second()) : QTime(0, 0);
-    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
-           + t.toString(QStringLiteral("HH:mm:ss"));
+    const QTime t = time.isValid() ? time : QTime(0, 0);
+    char text[48];
+    if (date.isValid())
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                      t.hour(), t.minute(), t.second());
+    else
+        std::snprintf(text, sizeof text, " %02d:%02d:%02d", t.hour(), t.minute(), t.second());
+    return QString::fromLatin1(text);
 }
 
 QVariant FieldValue::toStored(int type, const QVariant &value, const QString &field, Status *status)
@@ -105,13 +148,11 @@ QVariant FieldValue::fromStored(int type, const QVariant &stored)
         if (stored.isNull())
             return QVariant();
         const QString text = stored.toString();
-        bool ok = true;
-        const QVariant canonical = toDate(text, &ok);
-        if (!ok || canonical.isNull())
+        QDate date;
+        QTime time;
+        if (!parseDateText(QStringView(text).trimmed(), &date, &time) || date.year() < 100 || date.year() > 9999)
             return text; // not written by this engine: show it as it stands
-        const QString c = canonical.toString();
-        return QDateTime(QDate::fromString(c.left(10), QStringLiteral("yyyy-MM-dd")),
-                         QTime::fromString(c.mid(11), QStringLiteral("HH:mm:ss")));
+        return QDateTime(date, time);
     }
     case dbLong:
         if (stored.isNull())
@@ -184,10 +225,7 @@ QVariant FieldValue::toDate(const QVariant &value, bool *ok)
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return QVariant();
-        date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (text.size() == 19 && (text.at(10) == QLatin1Char(' ') || text.at(10) == QLatin1Char('T')))
-            time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-        else if (text.size() != 10)
+        if (!parseDateText(text, &date, &time))
             date = QDate();
     }
     // The range a Jet date can hold.

@@ -6,9 +6,14 @@
 #include "jetselect.h"
 #include "sqlquote.h"
 
+#include "statement.h"
+
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <map>
 
 namespace dao {
 
@@ -53,6 +58,7 @@ std::unique_ptr<Recordset> Recordset::open(const std::shared_ptr<Connection> &co
 
     std::unique_ptr<Recordset> rs(new Recordset);
     rs->m_connection = connection;
+    rs->m_statements = std::make_unique<RecordsetStatements>();
     rs->m_readOnly = readOnly;
 
     QSqlQuery query(connection->database());
@@ -100,34 +106,96 @@ std::unique_ptr<Recordset> Recordset::open(const std::shared_ptr<Connection> &co
         *status = s;
         return nullptr;
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(rs->m_rowid, quoteIdentifier(rs->m_table));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY ") + rs->m_rowid;
-    if (!query.prepare(sql)) {
-        *status = connection->failure(query, QStringLiteral("read"));
+    if (Status s = rs->readKeys(where, values); !s) {
+        *status = s;
         return nullptr;
     }
-    for (const QVariant &v : std::as_const(values))
-        query.addBindValue(v);
-    if (!query.exec()) {
-        *status = connection->failure(query, QStringLiteral("read"));
-        return nullptr;
-    }
-    while (query.next())
-        rs->m_rowids.append(query.value(0).toLongLong());
-    query.finish();
-    if (!rs->m_rowids.isEmpty())
-        rs->m_highestRowid = rs->m_rowids.last();
+    if (!rs->m_keys.isEmpty())
+        rs->m_highestRowid = rs->m_keys.last();
 
     rs->m_values.resize(rs->m_names.size());
     rs->m_changed.fill(false, rs->m_names.size());
-    rs->m_pos = rs->m_rowids.isEmpty() ? -1 : 0;
+    rs->m_pos = rs->m_keys.isEmpty() ? -1 : 0;
     if (Status s = rs->loadCurrent(); !s) {
         *status = s;
         return nullptr;
     }
     return rs;
+}
+
+// The statements a recordset runs again and again, prepared on first use.
+struct RecordsetStatements
+{
+    Statement readRange; // the rows of consecutive ids
+    Statement readList;  // the rows of up to WindowRows listed ids
+    Statement remove;
+    // INSERT and UPDATE by the set of fields they store ('1' for a stored field).
+    std::map<QByteArray, std::unique_ptr<Statement>> inserts;
+    std::map<QByteArray, std::unique_ptr<Statement>> updates;
+};
+
+namespace {
+
+// Rows read by one statement when a row becomes current. Large enough that a
+// walk through the records costs a statement every so many moves, small
+// enough that reading a window is not noticed on a single move.
+constexpr int WindowRows = 128;
+
+QString columnList(const QStringList &names)
+{
+    QStringList columns;
+    for (const QString &name : names)
+        columns.append(quoteIdentifier(name));
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Recordset::Recordset() = default;
+
+Status Recordset::readKeys(const QString &where, const QVariantList &values)
+{
+    sqlite3 *db = m_connection->handle();
+    const QString table = quoteIdentifier(m_table);
+    if (where.isEmpty()) {
+        // The count and the lowest and highest ids, in one statement so that
+        // they describe one state of the file; SQLite counts a table's rows
+        // from its pages without reading them. When the ids have no gaps they
+        // are known from these three numbers alone.
+        Statement st;
+        if (!st.prepare(db, QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(%2) FROM %1), "
+                                           "(SELECT max(%2) FROM %1)")
+                                .arg(table, m_rowid)))
+            return m_connection->failure(st.error(), QStringLiteral("read"));
+        if (!st.step())
+            return m_connection->failure(st.error(), QStringLiteral("read"));
+        const qint64 count = st.int64(0);
+        const qint64 first = st.int64(1);
+        const qint64 last = st.int64(2);
+        st.reset();
+        if (count == 0 || last - first + 1 == count) {
+            m_keys.setRun(first, count);
+            return {};
+        }
+    }
+
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_rowid, table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    sql += QStringLiteral(" ORDER BY ") + m_rowid;
+    Statement st;
+    if (!st.prepare(db, sql))
+        return m_connection->failure(st.error(), QStringLiteral("read"));
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values.at(i));
+    QList<qint64> ids;
+    while (st.step())
+        ids.append(st.int64(0));
+    if (st.failed())
+        return m_connection->failure(st.error(), QStringLiteral("read"));
+    st.reset();
+    m_keys.setList(std::move(ids));
+    return {};
 }
 
 Recordset::~Recordset() = default;
@@ -139,29 +207,29 @@ QString Recordset::databasePath() const
 
 bool Recordset::BOF() const
 {
-    return m_rowids.isEmpty() || (!m_onDeleted && m_pos < 0);
+    return m_keys.isEmpty() || (!m_onDeleted && m_pos < 0);
 }
 
 bool Recordset::isEOF() const
 {
-    return m_rowids.isEmpty() || (!m_onDeleted && m_pos >= m_rowids.size());
+    return m_keys.isEmpty() || (!m_onDeleted && m_pos >= m_keys.size());
 }
 
 int Recordset::RecordCount() const
 {
-    return int(m_rowids.size());
+    return int(m_keys.size());
 }
 
 int Recordset::AbsolutePosition() const
 {
-    if (m_editMode == EditAdd || m_onDeleted || m_pos < 0 || m_pos >= m_rowids.size())
+    if (m_editMode == EditAdd || m_onDeleted || m_pos < 0 || m_pos >= m_keys.size())
         return -1;
     return m_pos;
 }
 
 bool Recordset::hasCurrent() const
 {
-    return m_editMode == EditAdd || (!m_onDeleted && m_pos >= 0 && m_pos < m_rowids.size());
+    return m_editMode == EditAdd || (!m_onDeleted && m_pos >= 0 && m_pos < m_keys.size());
 }
 
 int Recordset::fieldIndex(const QString &name) const
@@ -224,7 +292,7 @@ Status Recordset::noCurrentRecord() const
 
 Status Recordset::MoveFirst()
 {
-    if (m_rowids.isEmpty())
+    if (m_keys.isEmpty())
         return noCurrentRecord();
     if (Status s = leaveRecord(); !s)
         return s;
@@ -233,11 +301,11 @@ Status Recordset::MoveFirst()
 
 Status Recordset::MoveLast()
 {
-    if (m_rowids.isEmpty())
+    if (m_keys.isEmpty())
         return noCurrentRecord();
     if (Status s = leaveRecord(); !s)
         return s;
-    return moveTo(int(m_rowids.size()) - 1);
+    return moveTo(int(m_keys.size()) - 1);
 }
 
 Status Recordset::MoveNext()
@@ -261,7 +329,7 @@ Status Recordset::MovePrevious()
 
 Status Recordset::moveTo(int pos)
 {
-    m_pos = std::clamp(pos, -1, int(m_rowids.size()));
+    m_pos = std::clamp(pos, -1, int(m_keys.size()));
     m_onDeleted = false;
     const Status s = loadCurrent();
     notifyChanged();
@@ -318,9 +386,9 @@ Status Recordset::CancelUpdate()
 {
     if (m_editMode == EditNone)
         return Status::failure(QStringLiteral("There is no new or edited record to cancel."));
-    dropPending();
+    const Status s = dropPending();
     notifyChanged();
-    return {};
+    return s;
 }
 
 Status Recordset::Delete()
@@ -335,13 +403,25 @@ Status Recordset::Delete()
     if (m_rowGone)
         return Status::failure(QStringLiteral("The current record has been deleted."));
 
-    QSqlQuery query(m_connection->database());
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdentifier(m_table), m_rowid));
-    query.addBindValue(m_rowids.at(m_pos));
-    if (!query.exec())
-        return m_connection->failure(query, QStringLiteral("delete the record from"));
+    Statement &st = m_statements->remove;
+    if (!st.isPrepared()
+        && !st.prepare(m_connection->handle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                                   .arg(quoteIdentifier(m_table), m_rowid)))
+        return m_connection->failure(st.error(), QStringLiteral("delete the record from"));
+    const Connection::Version before = m_connection->version();
+    const bool fresh = before == m_windowVersion;
+    st.bind(1, m_keys.at(m_pos));
+    if (QString error; !st.execute(&error))
+        return m_connection->failure(error, QStringLiteral("delete the record from"));
 
-    m_rowids.removeAt(m_pos);
+    // The window follows the positions, which close up over the deleted one.
+    if (m_pos < m_windowStart)
+        --m_windowStart;
+    else if (windowHolds(m_pos))
+        m_window.removeAt(m_pos - m_windowStart);
+    keepWindowAfterOwnWrite(before, fresh, sqlite3_changes64(m_connection->handle()));
+
+    m_keys.removeAt(m_pos);
     m_onDeleted = true;
     m_editMode = EditNone;
     for (int i = 0; i < m_values.size(); ++i) {
@@ -376,17 +456,15 @@ Status Recordset::FindFirst(const QString &criteria)
     if (!query.exec())
         return m_connection->failure(query, QStringLiteral("search"));
 
-    // Matches come in row id order; while the recordset is in that order too,
-    // the first one it holds is the answer.
+    // Matches come in row id order, the recordset's own order: the first one
+    // it holds is the answer.
     int found = -1;
     while (query.next()) {
-        const int index = indexOfRowid(query.value(0).toLongLong());
-        if (index < 0)
-            continue;
-        if (found < 0 || index < found)
+        const int index = m_keys.indexOf(query.value(0).toLongLong());
+        if (index >= 0) {
             found = index;
-        if (m_sorted)
             break;
+        }
     }
     query.finish();
 
@@ -395,15 +473,6 @@ Status Recordset::FindFirst(const QString &criteria)
         return moveTo(found);
     notifyChanged();
     return {};
-}
-
-int Recordset::indexOfRowid(qint64 rowid) const
-{
-    if (m_sorted) {
-        const auto it = std::lower_bound(m_rowids.begin(), m_rowids.end(), rowid);
-        return (it != m_rowids.end() && *it == rowid) ? int(it - m_rowids.begin()) : -1;
-    }
-    return int(m_rowids.indexOf(rowid));
 }
 
 Status Recordset::leaveRecord()
@@ -421,14 +490,14 @@ Status Recordset::leaveRecord()
         return s;
     }
     if (m_editMode != EditNone)
-        dropPending();
+        return dropPending();
     return {};
 }
 
-void Recordset::dropPending()
+Status Recordset::dropPending()
 {
     m_editMode = EditNone;
-    loadCurrent();
+    return loadCurrent();
 }
 
 Status Recordset::storePending()
@@ -437,102 +506,234 @@ Status Recordset::storePending()
         if (Status s = m_observer->takeBoundValues(*this); !s)
             return s;
     }
+    if (Status s = m_editMode == EditAdd ? storeNew() : storeEdit(); !s)
+        return s;
+    notifyChanged();
+    return {};
+}
 
-    QStringList columns;
-    QVariantList values;
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_changed.at(i)) {
-            columns.append(quoteIdentifier(m_names.at(i)));
-            values.append(m_values.at(i));
-        }
-    }
-
-    QSqlQuery query(m_connection->database());
-    if (m_editMode == EditAdd) {
+Status Recordset::storeNew()
+{
+    const QByteArray mask = changedMask();
+    std::unique_ptr<Statement> &st = m_statements->inserts[mask];
+    if (!st) {
         // SQLite would give a new row the id of a deleted last row; a row id
         // this recordset once held must never name another record (after a
         // Rollback the deleted row comes back under it), so the new id lies
-        // above every id the table and this recordset have had.
-        if (!query.exec(QStringLiteral("SELECT max(%1) FROM %2").arg(m_rowid, quoteIdentifier(m_table)))
-            || !query.next())
-            return m_connection->failure(query, QStringLiteral("store the new record in"));
-        const qint64 rowid = std::max(query.value(0).toLongLong(), m_highestRowid) + 1;
-        query.finish();
-
-        QStringList marks;
-        marks.fill(QStringLiteral("?"), columns.size() + 1);
-        query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(quoteIdentifier(m_table), (QStringList{m_rowid} + columns).join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", "))));
-        query.addBindValue(rowid);
-        for (const QVariant &v : std::as_const(values))
-            query.addBindValue(v);
-        if (!query.exec())
-            return m_connection->failure(query, QStringLiteral("store the new record in"));
-        query.finish();
-        m_highestRowid = rowid;
-
-        const bool hadCurrent = !m_onDeleted && m_pos >= 0 && m_pos < m_rowids.size();
-        if (!m_rowids.isEmpty() && rowid <= m_rowids.last())
-            m_sorted = false;
-        m_rowids.append(rowid);
-        // As in a dynaset, the record that was current before AddNew is
-        // current again; with none, the new record becomes current.
-        if (!hadCurrent) {
-            m_pos = int(m_rowids.size()) - 1;
-            m_onDeleted = false;
+        // above every id the table and this recordset have had. It is
+        // computed inside the INSERT, so a store is one statement.
+        QStringList columns{m_rowid};
+        QStringList marks{QStringLiteral("max(coalesce((SELECT max(%1) FROM %2), 0), ?) + 1")
+                              .arg(m_rowid, quoteIdentifier(m_table))};
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (mask.at(i) == '1') {
+                columns.append(quoteIdentifier(m_names.at(i)));
+                marks.append(QStringLiteral("?"));
+            }
         }
-    } else if (!columns.isEmpty()) {
-        QStringList sets;
-        for (const QString &c : std::as_const(columns))
-            sets.append(c + QStringLiteral(" = ?"));
-        query.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                          .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), m_rowid));
-        for (const QVariant &v : std::as_const(values))
-            query.addBindValue(v);
-        query.addBindValue(m_rowids.at(m_pos));
-        if (!query.exec())
-            return m_connection->failure(query, QStringLiteral("store the record in"));
-        if (query.numRowsAffected() == 0)
-            return Status::failure(QStringLiteral("The current record has been deleted."));
-        query.finish();
+        if (Status s = prepareWrite(st, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(quoteIdentifier(m_table), columns.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", "))),
+                                        QStringLiteral("store the new record in"));
+            !s)
+            return s;
     }
+    const Connection::Version before = m_connection->version();
+    const bool fresh = before == m_windowVersion;
+    st->bind(1, m_highestRowid);
+    bindChanged(*st, 2, mask);
+    if (QString error; !st->execute(&error))
+        return m_connection->failure(error, QStringLiteral("store the new record in"));
+    const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
+    m_highestRowid = rowid;
+    // The new row lies past every position the window covers.
+    keepWindowAfterOwnWrite(before, fresh, sqlite3_changes64(m_connection->handle()));
+
+    const bool hadCurrent = !m_onDeleted && m_pos >= 0 && m_pos < m_keys.size();
+    m_keys.append(rowid);
+    m_editMode = EditNone;
+    // As in a dynaset, the record that was current before AddNew is current
+    // again; with none, the new record becomes current.
+    if (!hadCurrent) {
+        m_pos = m_keys.size() - 1;
+        m_onDeleted = false;
+    }
+    return loadCurrent();
+}
+
+Status Recordset::storeEdit()
+{
+    const QByteArray mask = changedMask();
+    if (!mask.contains('1')) {
+        m_editMode = EditNone;
+        return loadCurrent();
+    }
+    std::unique_ptr<Statement> &st = m_statements->updates[mask];
+    if (!st) {
+        QStringList sets;
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (mask.at(i) == '1')
+                sets.append(quoteIdentifier(m_names.at(i)) + QStringLiteral(" = ?"));
+        }
+        if (Status s = prepareWrite(st, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                            .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), m_rowid),
+                                        QStringLiteral("store the record in"));
+            !s)
+            return s;
+    }
+    const Connection::Version before = m_connection->version();
+    const bool fresh = before == m_windowVersion;
+    st->bind(bindChanged(*st, 1, mask), m_keys.at(m_pos));
+    if (QString error; !st->execute(&error))
+        return m_connection->failure(error, QStringLiteral("store the record in"));
+    const qint64 rows = sqlite3_changes64(m_connection->handle());
+    if (rows == 0)
+        return Status::failure(QStringLiteral("The current record has been deleted."));
 
     m_editMode = EditNone;
-    loadCurrent();
-    notifyChanged();
+    for (int i = 0; i < m_changed.size(); ++i)
+        m_changed[i] = false;
+    if (windowHolds(m_pos))
+        m_window[m_pos - m_windowStart] = m_values;
+    keepWindowAfterOwnWrite(before, fresh, rows);
+    // The record holds what was just stored; it is read again only when
+    // someone else may have changed it meanwhile.
+    if (m_windowVersion == m_connection->version() && windowHolds(m_pos))
+        return {};
+    return loadCurrent();
+}
+
+QByteArray Recordset::changedMask() const
+{
+    QByteArray mask(m_names.size(), '0');
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_changed.at(i))
+            mask[i] = '1';
+    }
+    return mask;
+}
+
+int Recordset::bindChanged(Statement &st, int first, const QByteArray &mask) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (mask.at(i) == '1')
+            st.bind(first++, m_values.at(i));
+    }
+    return first;
+}
+
+Status Recordset::prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const
+{
+    st = std::make_unique<Statement>();
+    if (!st->prepare(m_connection->handle(), sql)) {
+        const QString error = st->error();
+        st.reset(); // prepared again on the next store
+        return m_connection->failure(error, what);
+    }
+    return {};
+}
+
+void Recordset::keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows)
+{
+    const Connection::Version after = m_connection->version();
+    if (windowWasFresh && m_connection->onlyOwnWrite(before, after, rows))
+        m_windowVersion = after;
+    else
+        m_windowVersion = Connection::Version();
+}
+
+bool Recordset::windowHolds(int pos) const
+{
+    return pos >= m_windowStart && pos < m_windowStart + m_window.size();
+}
+
+Status Recordset::readWindow(int pos)
+{
+    const int count = m_keys.size();
+    // Towards where the moves are going: backwards from the last record or
+    // from a move back, forwards otherwise.
+    const bool backward = pos == count - 1 || (m_lastRead >= 0 && pos < m_lastRead && pos != 0);
+    const int first = backward ? std::max(0, pos - WindowRows + 1) : pos;
+    const int last = std::min(count - 1, first + WindowRows - 1);
+
+    m_window.clear();
+    m_windowVersion = Connection::Version();
+    const Connection::Version version = m_connection->version();
+
+    const bool range = m_keys.consecutive(first, last);
+    Statement &st = range ? m_statements->readRange : m_statements->readList;
+    if (!st.isPrepared()) {
+        QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ").arg(m_rowid, columnList(m_names), quoteIdentifier(m_table));
+        if (range) {
+            sql += m_rowid + QStringLiteral(" BETWEEN ? AND ?");
+        } else {
+            QStringList marks;
+            marks.fill(QStringLiteral("?"), WindowRows);
+            sql += m_rowid + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        sql += QStringLiteral(" ORDER BY ") + m_rowid;
+        if (!st.prepare(m_connection->handle(), sql))
+            return m_connection->failure(st.error(), QStringLiteral("read a record of"));
+    }
+    if (range) {
+        st.bind(1, m_keys.at(first));
+        st.bind(2, m_keys.at(last));
+    } else {
+        for (int i = 0; i < WindowRows; ++i)
+            st.bind(i + 1, m_keys.at(std::min(first + i, last)));
+    }
+
+    QList<QVariantList> rows(last - first + 1);
+    int at = first;
+    while (st.step()) {
+        const qint64 rowid = st.int64(0);
+        while (at <= last && m_keys.at(at) < rowid)
+            ++at;
+        if (at > last)
+            break;
+        if (m_keys.at(at) != rowid)
+            continue; // not one of this recordset's records
+        QVariantList values;
+        values.reserve(m_names.size());
+        for (int i = 0; i < m_names.size(); ++i)
+            values.append(st.value(i + 1));
+        rows[at - first] = std::move(values);
+    }
+    const bool failed = st.failed();
+    const QString error = st.error();
+    st.reset();
+    if (failed)
+        return m_connection->failure(error, QStringLiteral("read a record of"));
+    m_windowStart = first;
+    m_window = std::move(rows);
+    m_windowVersion = version;
     return {};
 }
 
 Status Recordset::loadCurrent()
 {
     m_rowGone = false;
-    for (int i = 0; i < m_values.size(); ++i) {
-        m_values[i] = QVariant();
-        m_changed[i] = false;
-    }
-    if (m_onDeleted || m_pos < 0 || m_pos >= m_rowids.size() || m_names.isEmpty())
+    m_changed.fill(false);
+    if (m_onDeleted || m_pos < 0 || m_pos >= m_keys.size() || m_names.isEmpty()) {
+        m_values.fill(QVariant());
         return {};
+    }
 
-    QStringList columns;
-    for (const QString &name : std::as_const(m_names))
-        columns.append(quoteIdentifier(name));
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                      .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(m_table), m_rowid));
-    query.addBindValue(m_rowids.at(m_pos));
-    if (!query.exec())
-        return m_connection->failure(query, QStringLiteral("read a record of"));
-    if (!query.next()) {
+    if (!windowHolds(m_pos) || !(m_connection->version() == m_windowVersion)) {
+        if (Status s = readWindow(m_pos); !s) {
+            m_values.fill(QVariant());
+            return s;
+        }
+    }
+    m_lastRead = m_pos;
+    const QVariantList &row = m_window.at(m_pos - m_windowStart);
+    if (row.isEmpty()) {
         // Deleted by someone else, or undone by a Rollback: its fields read as null.
         m_rowGone = true;
+        m_values.fill(QVariant());
         return {};
     }
-    for (int i = 0; i < m_names.size(); ++i) {
-        const QVariant v = query.value(i);
-        m_values[i] = v.isNull() ? QVariant() : v;
-    }
+    m_values = row;
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "connection.h"
+#include "keyset.h"
 #include "status.h"
 
 #include <QList>
@@ -11,8 +13,9 @@
 
 namespace dao {
 
-class Connection;
 class Recordset;
+struct RecordsetStatements;
+class Statement;
 
 // What a data control needs to hear from the recordset it owns; the
 // recordset calls it around every change of its current record, whoever
@@ -32,8 +35,9 @@ public:
 };
 
 // A dynaset over one table: on opening it holds the row ids of the rows its
-// source selected, in table (row id) order, and reads a row's fields only
-// when the row becomes current. Rows stored after AddNew are appended to it,
+// source selected, in table (row id) order (see Keyset), and reads a row's
+// fields only when the row becomes current, a window of neighbouring rows at
+// a time, which later moves reuse while the file has not changed. Rows stored after AddNew are appended to it,
 // so such a row stands last; rows that stop matching the source after an
 // Edit stay in it, as in a dynaset.
 //
@@ -107,19 +111,31 @@ public:
     void setObserver(RecordsetObserver *observer) { m_observer = observer; }
 
 private:
-    Recordset() = default;
+    Recordset();
 
     Status checkWritable() const;
     Status noCurrentRecord() const;
     // Before the current record changes: stores changed bound values of a
     // writable recordset, or drops what is pending.
     Status leaveRecord();
-    void dropPending();
+    Status dropPending();
     Status storePending();
+    Status storeNew();
+    Status storeEdit();
     Status loadCurrent();
     Status moveTo(int pos);
     void notifyChanged();
-    int indexOfRowid(qint64 rowid) const;
+
+    // The fields set since AddNew or Edit, '1' for each; and binding their values from `first` on.
+    QByteArray changedMask() const;
+    int bindChanged(Statement &st, int first, const QByteArray &mask) const;
+    Status prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const;
+    Status readKeys(const QString &where, const QVariantList &values);
+    bool windowHolds(int pos) const;
+    Status readWindow(int pos);
+    // After a write of this recordset's own: the rows it read stay valid only
+    // when nothing but that write changed the file.
+    void keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows);
 
     std::shared_ptr<Connection> m_connection;
     QString m_table;
@@ -127,19 +143,26 @@ private:
     QStringList m_names;
     QList<int> m_types;
 
-    QList<qint64> m_rowids;
-    bool m_sorted = true; // m_rowids ascending, so a match can be found by binary search
+    Keyset m_keys;
     qint64 m_highestRowid = 0; // the highest row id this recordset has held
-    int m_pos = -1;       // -1 BOF, m_rowids.size() EOF
+    int m_pos = -1;            // -1 BOF, m_keys.size() EOF
     bool m_onDeleted = false;
 
     QVariantList m_values;
     QList<bool> m_changed;
     bool m_rowGone = false;
 
+    // The rows around the current one, read by one statement: m_window[i]
+    // holds the columns of position m_windowStart + i, or nothing when that
+    // row is gone. They are reused while the file's version is the one they
+    // were read at.
+    int m_windowStart = 0;
+    QList<QVariantList> m_window;
+    Connection::Version m_windowVersion;
+    int m_lastRead = -1;
+    std::unique_ptr<RecordsetStatements> m_statements;
+
     EditMode m_editMode = EditNone;
-    int m_posBeforeAdd = -1;
-    bool m_onDeletedBeforeAdd = false;
 
     bool m_readOnly = false;
     bool m_noMatch = false;

@@ -1,5 +1,6 @@
 #include "helper_daotest.h"
 
+#include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +26,22 @@ void withRaw(const QString &path, F f)
 }
 
 } // namespace
+
+std::unique_ptr<dao::Recordset> openRecordset(std::unique_ptr<dao::Database> *db, const QString &path,
+                                              const QString &source, bool readOnly)
+{
+    dao::Status status;
+    if (!*db)
+        *db = dao::DBEngine::OpenDatabase(path, &status);
+    if (!*db) {
+        qWarning() << status.error;
+        return nullptr;
+    }
+    auto rs = (*db)->OpenRecordset(source, &status, readOnly);
+    if (!rs)
+        qWarning() << status.error;
+    return rs;
+}
 
 QList<QVariantList> rawRows(const QString &path, const QString &sql)
 {

@@ -48,6 +48,11 @@ using FieldList = QList<QPair<QString, int>>;
 // first). Returns an empty text on success, else what failed.
 using testsupport::makeDatabase;
 
+// A recordset on `source`, opening the database at `path` into *db on first
+// use; nullptr with a warning that gives the message when either fails.
+std::unique_ptr<dao::Recordset> openRecordset(std::unique_ptr<dao::Database> *db, const QString &path,
+                                              const QString &source, bool readOnly = false);
+
 // Reads with a connection of its own, outside the engine: what the file holds.
 QList<QVariantList> rawRows(const QString &path, const QString &sql);
 // Runs a statement with a connection of its own.

@@ -77,17 +77,7 @@ QString tst_recordset::makeNumbered(const QList<int> &numbers)
 
 std::unique_ptr<Recordset> tst_recordset::open(const QString &source, bool readOnly)
 {
-    Status status;
-    if (!m_db)
-        m_db = DBEngine::OpenDatabase(m_path, &status);
-    if (!m_db) {
-        qWarning() << status.error;
-        return nullptr;
-    }
-    auto rs = m_db->OpenRecordset(source, &status, readOnly);
-    if (!rs)
-        qWarning() << status.error;
-    return rs;
+    return openRecordset(&m_db, m_path, source, readOnly);
 }
 
 QString tst_recordset::state(const Recordset &rs)

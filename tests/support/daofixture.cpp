@@ -1,6 +1,7 @@
 #include "daofixture.h"
 
 #include "common/dao/dao.h"
+#include "common/dao/transaction.h"
 
 namespace testsupport {
 
@@ -23,6 +24,11 @@ QString makeDatabase(const QString &path, const QList<QPair<QString, int>> &fiel
     auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
     if (!rs)
         return status.error;
+    // One commit for all the rows: a fixture of some hundred records would
+    // otherwise wait for the disk once a record.
+    dao::Transaction transaction;
+    if (!transaction.begun())
+        return transaction.begun().error;
     for (const QVariantList &row : rows) {
         if (dao::Status s = rs->AddNew(); !s)
             return s.error;
@@ -33,6 +39,8 @@ QString makeDatabase(const QString &path, const QList<QPair<QString, int>> &fiel
         if (dao::Status s = rs->Update(); !s)
             return s.error;
     }
+    if (dao::Status s = transaction.commit(); !s)
+        return s.error;
     rs.reset();
     db->Close();
     return QString();

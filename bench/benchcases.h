@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace bench {
+
+// One measured case: our median time, the shell's, the ratio and its bound,
+// and the peak memory of this process while our side ran.
+struct CaseResult
+{
+    QString name;
+    double ours = 0;
+    double sqlite = 0;
+    double bound = 0;
+    double peakMB = 0;
+    bool failed = false; // a step went wrong; the message says which
+    QString message;
+
+    double ratio() const { return sqlite > 0 ? ours / sqlite : 0; }
+    bool withinBound() const { return !failed && ratio() <= bound; }
+};
+
+struct Settings
+{
+    QString dataDir;        // where the large database is made and kept (a disk)
+    QString memoryDir;      // a memory file system for the insert case
+    int records = 1000000;  // records of the large table
+    int runs = 5;           // runs of each side of a case
+    int inserts = 10000;    // AddNew + Update cycles on the memory file system
+    int diskInserts = 300;  // the same on the disk, where every commit waits for its flush
+};
+
+// Makes (or finds from an earlier run) the large database the way the
+// designer's Create and the data-entry form make one; empty on success.
+QString prepareDatabase(const Settings &settings, QString *path);
+
+CaseResult openLast(const Settings &settings, const QString &path);
+CaseResult queryFirstCount(const Settings &settings, const QString &path);
+CaseResult moveNext(const Settings &settings, const QString &path, int moves);
+CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,
+                        double bound, const QString &name);
+
+// Memory: bytes a record that a recordset holding every record keeps, and
+// how much more a form on the large table takes than on a table of one record.
+struct MemoryResult
+{
+    double bytesPerRecord = 0;
+    double formDifferenceMB = 0;
+    QString message;
+};
+MemoryResult memory(const Settings &settings, const QString &path);
+
+} // namespace bench

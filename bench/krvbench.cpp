@@ -1,0 +1,123 @@
+// The data layer against the sqlite3 shell on a table of a million records:
+// each case runs through the engine as the data-entry form uses it and the
+// same work through the shell, several times in turn, and prints one line
+// a case that a script can read:
+//
+//   case <name>: ours <median> s, sqlite <median> s, ratio <ours/sqlite>, bound <bound>, peak <MB> MB
+//
+// and the memory checks and the machine's load beside them. Exits with 1
+// when a ratio or a memory figure is over its bound.
+//
+// krvbench [--dir DIR] [--memory-dir DIR] [--runs N] [--records N] [--inserts N] [--disk-inserts N]
+
+#include "benchcases.h"
+#include "benchmeasure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+constexpr double maxBytesPerRecord = 16;
+constexpr double maxFormDifferenceMB = 10;
+
+void print(const bench::CaseResult &r)
+{
+    if (r.failed) {
+        std::printf("case %s: failed: %s\n", qPrintable(r.name), qPrintable(r.message));
+    } else {
+        std::printf("case %s: ours %.4f s, sqlite %.4f s, ratio %.2f, bound %.2f, peak %.1f MB\n",
+                    qPrintable(r.name), r.ours, r.sqlite, r.ratio(), r.bound, r.peakMB);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bench::Settings settings;
+    settings.dataDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../benchdata"));
+    settings.memoryDir = QStringLiteral("/dev/shm/krvbench-%1").arg(QCoreApplication::applicationPid());
+    QString only; // runs only the cases whose name starts so
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString &key = args.at(i);
+        const QString &value = args.at(i + 1);
+        if (key == QLatin1String("--dir"))
+            settings.dataDir = value;
+        else if (key == QLatin1String("--memory-dir"))
+            settings.memoryDir = value;
+        else if (key == QLatin1String("--runs"))
+            settings.runs = std::max(1, value.toInt());
+        else if (key == QLatin1String("--records"))
+            settings.records = std::max(1000, value.toInt());
+        else if (key == QLatin1String("--inserts"))
+            settings.inserts = std::max(1, value.toInt());
+        else if (key == QLatin1String("--only"))
+            only = value;
+        else if (key == QLatin1String("--disk-inserts"))
+            settings.diskInserts = std::max(1, value.toInt());
+    }
+    settings.dataDir = QDir(settings.dataDir).absolutePath();
+
+    std::printf("load: %s\n", qPrintable(bench::machineLoad()));
+    QString path;
+    if (const QString error = bench::prepareDatabase(settings, &path); !error.isEmpty()) {
+        std::printf("could not make the database: %s\n", qPrintable(error));
+        return 2;
+    }
+    std::printf("database: %s, %d records, %.0f MB\n", qPrintable(path), settings.records,
+                double(QFileInfo(path).size()) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+    // Both sides read the file from the system's cache.
+    (void)bench::shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1; SELECT count(Notes) FROM table1;"));
+
+    bool within = true;
+    const QList<QPair<QString, std::function<bench::CaseResult()>>> cases = {
+        {QStringLiteral("open-last"), [&] { return bench::openLast(settings, path); }},
+        {QStringLiteral("query-first-count"), [&] { return bench::queryFirstCount(settings, path); }},
+        {QStringLiteral("move-next"), [&] { return bench::moveNext(settings, path, std::min(100000, settings.records - 1)); }},
+        {QStringLiteral("addnew-update-memory"), [&] {
+            return bench::addNewUpdate(settings, path, settings.memoryDir, settings.inserts, 1.3,
+                                       QStringLiteral("addnew-update-%1-memory").arg(settings.inserts));
+        }},
+        {QStringLiteral("addnew-update-disk"), [&] {
+            bench::Settings disk = settings;
+            disk.runs = std::min(settings.runs, 3);
+            return bench::addNewUpdate(disk, path, QDir(settings.dataDir).filePath(QStringLiteral("disk")),
+                                       settings.diskInserts, 1.1,
+                                       QStringLiteral("addnew-update-%1-disk").arg(settings.diskInserts));
+        }},
+        {QStringLiteral("memory"), nullptr},
+    };
+    for (const auto &[name, run] : cases) {
+        if (!run || !name.startsWith(only))
+            continue;
+        const bench::CaseResult r = run();
+        print(r);
+        within = within && r.withinBound();
+    }
+    QDir(settings.memoryDir).removeRecursively();
+
+    const bench::MemoryResult m = QStringLiteral("memory").startsWith(only) ? bench::memory(settings, path)
+                                                                           : bench::MemoryResult{0, 0, QString()};
+    if (!QStringLiteral("memory").startsWith(only)) {
+        // not asked for
+    } else if (!m.message.isEmpty()) {
+        std::printf("memory: failed: %s\n", qPrintable(m.message));
+        within = false;
+    } else {
+        std::printf("memory: a recordset holding every record keeps %.1f bytes a record, bound %.0f\n",
+                    m.bytesPerRecord, maxBytesPerRecord);
+        std::printf("memory: the form on %d records takes %.1f MB more than on one record, bound %.0f MB\n",
+                    settings.records, m.formDifferenceMB, maxFormDifferenceMB);
+        within = within && m.bytesPerRecord <= maxBytesPerRecord && m.formDifferenceMB <= maxFormDifferenceMB;
+    }
+    std::printf("load: %s\n", qPrintable(bench::machineLoad()));
+    return within ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dao {
+
+// One SQLite statement, prepared once and run many times with new values.
+// A recordset keeps its statements for its whole life, so a move or a store
+// costs a bind and a step rather than parsing SQL anew. Every run ends with
+// reset(), so no statement holds a read or write transaction between calls.
+class Statement
+{
+public:
+    Statement() = default;
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // False with SQLite's message in error() when the SQL is refused.
+    bool prepare(sqlite3 *db, const QString &sql);
+    bool isPrepared() const { return m_stmt != nullptr; }
+
+    // Binds parameter `index` (1-based).
+    void bind(int index, const QVariant &value);
+    void bind(int index, qint64 value);
+
+    // True while a row is there; false at the end or on an error (see failed()).
+    bool step();
+    bool failed() const { return m_failed; }
+    QString error() const;
+    void reset();
+    // Runs a statement that returns no rows and resets it; on failure *error
+    // holds SQLite's message.
+    bool execute(QString *error);
+
+    qint64 int64(int column) const;
+    QVariant value(int column) const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    bool m_failed = false;
+    QString m_prepareError;
+};
+
+} // namespace dao
