@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "likefold.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -66,6 +68,8 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
                                           .arg(path, db.lastError().text()));
             return nullptr; // the destructor removes the connection
         }
+        if (*status = installCaseFolding(db); !status->ok())
+            return nullptr;
     }
 
     // The rollback journal keeps a closed database one plain file; a WAL file
