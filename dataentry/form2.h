@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/dao/datacontrol.h"
+#include "common/result.h"
 #include "common/runtime/commondialog.h"
 #include "common/runtime/controlarray.h"
 #include "common/runtime/form.h"
@@ -75,6 +76,19 @@ public:
     // is not loaded.
     static Form2 *showModeless();
 
+    // Query by form: QRY (enterquery) empties the form for the criteria,
+    // Start (querybyform) shows the records that meet the filled controls,
+    // Ret (returnfromquery) shows the whole table again on the record that
+    // was current in the result.
+    enum QueryButton { qryButton = 8, startButton = 9, retButton = 10 };
+    void enterquery();
+    void querybyform();
+    void returnfromquery();
+    // The record source of the empty form: a condition no record meets.
+    QString blankquery();
+    // The filled controls' conditions joined by AND, "" when none is filled.
+    Result<QString> querycriteria();
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
@@ -94,6 +108,10 @@ private:
 
     // The conversion's steps; each failure is a message, with both files left as they were.
     QString convertrecords(const QString &oldPath, const QString &workPath);
+
+    // Query by form: sets the record source and refreshes; on failure the
+    // record source is put back, as the recordset shown is still the old one.
+    dao::Status showrecordsource(const QString &source);
 };
 
 using Form2Instance = rt::FormInstance<Form2>;

@@ -23,6 +23,15 @@ void Form2::Toolbar1_ButtonClick(int index)
         chooser->activateWindow();
         break;
     }
+    case qryButton:
+        enterquery();
+        break;
+    case startButton:
+        querybyform();
+        break;
+    case retButton:
+        returnfromquery();
+        break;
     default:
         break;
     }

@@ -1,0 +1,237 @@
+#include "form2.h"
+
+#include "common/controlkinds.h"
+#include "common/dao/jetselect.h"
+#include "common/module1.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/toolbar.h"
+
+// Query by form. QRY empties the form; the user types or picks values into
+// the same bound controls that show the records; Start makes one condition
+// of each filled control and shows the records that meet them all; Ret shows
+// the whole table again on the record the user was on. The query keeps
+// nothing of its own: the criteria are the controls' contents, the result is
+// the data control's recordset, and the mode is the record source, the
+// enabled buttons and panel 6. The data control stays read-only throughout,
+// as VIEW left it, so no query action can change the database.
+
+using namespace Module1;
+using dao::JetSelect;
+
+namespace {
+
+QString noRecordsFound()
+{
+    return QStringLiteral("There are no records matching your search criteria.");
+}
+
+// The empty form's condition compares a field's name with these digits as
+// two texts, which no record can meet.
+const QString blankDigits = QStringLiteral("355490490355");
+
+int kindcount(controlkind kind)
+{
+    switch (kind) {
+    case controlkind::textbox: return textboxcount;
+    case controlkind::multilinetext: return multilinecount;
+    case controlkind::combobox: return comboboxcount;
+    case controlkind::listbox: return listboxcount;
+    case controlkind::checkbox: return checkboxcount;
+    case controlkind::radiobutton: return radiocount;
+    case controlkind::calendar: return calendarcount;
+    default: return 0;
+    }
+}
+
+// The condition one element gives on its field, "" when it is not filled.
+// Typed texts become Jet literals that match themselves (quotes doubled,
+// wildcards bracketed); the translation binds them as values.
+QString condition(controlkind kind, const rt::Control &c)
+{
+    const QString field = QLatin1Char('[') + c.DataField + QLatin1Char(']');
+    const auto like = [&](const QString &pattern) {
+        return field + QStringLiteral(" LIKE ") + JetSelect::quoted(pattern);
+    };
+    switch (kind) {
+    case controlkind::textbox:
+    case controlkind::combobox:
+        if (c.Text().isEmpty())
+            return {};
+        return like(JetSelect::literalPattern(c.Text()) + QLatin1Char('*'));
+    case controlkind::multilinetext:
+    case controlkind::listbox:
+        if (c.Text().isEmpty())
+            return {};
+        return like(QLatin1Char('*') + JetSelect::literalPattern(c.Text()) + QLatin1Char('*'));
+    case controlkind::checkbox:
+        // Unticked and grey ask for nothing: no criterion can ask for false.
+        return c.Value() == 1 ? field + QStringLiteral(" = -1") : QString();
+    case controlkind::radiobutton:
+        return c.Caption() == QLatin1String("1") ? field + QStringLiteral(" = '1'") : QString();
+    case controlkind::calendar: {
+        // A picker without a value asks for nothing; a date asks for its
+        // day: the first 10 characters of the value as the database holds it.
+        const QDateTime d = c.dateValue();
+        if (!d.isValid())
+            return {};
+        return like(JetSelect::literalPattern(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).left(10))
+                    + QLatin1Char('*'));
+    }
+    default:
+        return {};
+    }
+}
+
+// Temporary stand-ins for the toolbar's shared button names.
+enum : int {
+    exitButton = 1, cnctButton = 2, viewButton = 4, editButton = 5, addButton = 6,
+    printButton = 12, updButton = 14, quitButton = 15, sveButton = 17, cnclButton = 18, delButton = 19,
+    firstButton = 21, prevButton = 22, nextButton = 23, lastButton = 24,
+};
+
+void setButtons(rt::Toolbar *bar, std::initializer_list<int> buttons, bool enabled)
+{
+    for (int i : buttons)
+        bar->setButtonEnabled(i, enabled);
+}
+
+} // namespace
+
+QString Form2::blankquery()
+{
+    // The name of the field at position 1; a table1 of one column has none,
+    // and an empty text serves as well. Should the name be the digits
+    // themselves, the empty text keeps the form empty all the same.
+    QString name;
+    if (const dao::Recordset *rs = datacontrol.recordset())
+        name = rs->fieldName(1);
+    if (name == blankDigits)
+        name.clear();
+    return QStringLiteral("SELECT * FROM table1 WHERE %1 = %2").arg(JetSelect::quoted(name), JetSelect::quoted(blankDigits));
+}
+
+Result<QString> Form2::querycriteria()
+{
+    QStringList conditions;
+    for (const KindInfo *kind : fieldkindinfo()) {
+        rt::ControlArray *elements = controlArray(kind->formDataArray);
+        for (int i = 1; elements && i <= kindcount(kind->kind); ++i) {
+            const rt::Control *c = elements->at(i);
+            if (!c)
+                continue;
+            // A name in brackets cannot hold a closing bracket; such a name
+            // (never one the designer gives) must not end its brackets early.
+            if (c->DataField.contains(QLatin1Char(']')))
+                return fail(QStringLiteral("The search cannot be run: the field name \"%1\" cannot be used in a "
+                                           "search.")
+                                .arg(c->DataField));
+            if (const QString cond = condition(kind->kind, *c); !cond.isEmpty())
+                conditions.append(cond);
+        }
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+dao::Status Form2::showrecordsource(const QString &source)
+{
+    const QString before = datacontrol.RecordSource;
+    datacontrol.RecordSource = source;
+    const dao::Status s = datacontrol.Refresh();
+    if (!s)
+        datacontrol.RecordSource = before; // the recordset shown is still the one before
+    return s;
+}
+
+void Form2::enterquery()
+{
+    if (const dao::Status s = showrecordsource(blankquery()); !s) {
+        rt::MsgBox(QStringLiteral("The form cannot be emptied for a search: ") + s.error);
+        return;
+    }
+    setButtons(Toolbar1, {exitButton, cnctButton, viewButton, editButton, addButton}, false);
+    setButtons(Toolbar1, {startButton, retButton}, true);
+    setButtons(Toolbar1,
+               {printButton, updButton, quitButton, sveButton, cnclButton, delButton, firstButton, prevButton,
+                nextButton, lastButton},
+               false);
+    // Every option button starts unchosen; each caption write raises its
+    // Change handler, which clears the button.
+    for (int i = 1; i <= radio1.UBound(); ++i) {
+        rt::Control *button = radio1(i);
+        if (!button)
+            continue;
+        button->setValue(0);
+        if (rt::Control *cap = radiocap(i))
+            cap->setCaption(QStringLiteral("0"));
+    }
+    StatusBar1->setPanelText(6, QStringLiteral("QUERY"));
+}
+
+void Form2::querybyform()
+{
+    const Result<QString> criteria = querycriteria();
+    if (!criteria) {
+        rt::MsgBox(criteria.error());
+        return;
+    }
+    if (criteria->isEmpty()) {
+        rt::MsgBox(noRecordsFound());
+        return;
+    }
+    if (const dao::Status s = showrecordsource(QStringLiteral("SELECT * FROM table1 WHERE ") + *criteria); !s) {
+        rt::MsgBox(QStringLiteral("The search cannot be run: ") + s.error);
+        return;
+    }
+    dao::Recordset *rs = datacontrol.recordset();
+    if (rs->BOF() && rs->isEOF()) {
+        rt::MsgBox(noRecordsFound());
+        return;
+    }
+    rs->MoveLast();
+    rs->MoveFirst();
+    if (rs->RecordCount() == 0) {
+        rt::MsgBox(noRecordsFound());
+        return;
+    }
+    StatusBar1->setPanelText(4, QString::number(rs->RecordCount()));
+    StatusBar1->setPanelText(2, rs->value(QStringLiteral("recnumber")).toString());
+    Toolbar1->setButtonEnabled(startButton, false);
+    if (rs->RecordCount() > 1)
+        setButtons(Toolbar1, {firstButton, prevButton, nextButton, lastButton}, true);
+}
+
+void Form2::returnfromquery()
+{
+    // The record the user is on in the result, by its number; none in the
+    // empty form, after a search that found nothing, or on a record without
+    // a number.
+    QVariant recnumber;
+    if (dao::Recordset *rs = datacontrol.recordset(); rs && rs->RecordCount() != 0)
+        recnumber = rs->value(QStringLiteral("recnumber"));
+
+    if (const dao::Status s = showrecordsource(QStringLiteral("table1")); !s) {
+        rt::MsgBox(QStringLiteral("The whole table cannot be shown again: ") + s.error);
+        return;
+    }
+    setButtons(Toolbar1, {exitButton, cnctButton, viewButton, editButton, addButton}, true);
+    setButtons(Toolbar1, {startButton, retButton}, false);
+    Toolbar1->setButtonEnabled(printButton, true);
+    setButtons(Toolbar1, {updButton, quitButton, sveButton, cnclButton, delButton}, false);
+    setButtons(Toolbar1, {firstButton, prevButton, nextButton, lastButton}, true);
+
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!recnumber.isNull()) {
+        rs->MoveLast();
+        rs->MoveFirst();
+        rs->FindFirst(QStringLiteral("recnumber = ") + QString::number(recnumber.toLongLong()));
+    } else {
+        rs->MoveLast();
+    }
+    // The number of the record shown: the one found, or the table's last
+    // record; "0" and "0" when the table holds none.
+    const QVariant shown = rs->value(QStringLiteral("recnumber"));
+    const bool onRecord = rs->hasCurrent() && !shown.isNull();
+    StatusBar1->setPanelText(2, onRecord ? shown.toString() : QStringLiteral("0"));
+    StatusBar1->setPanelText(4, onRecord ? QString::number(rs->RecordCount()) : QStringLiteral("0"));
+    StatusBar1->setPanelText(6, QStringLiteral("VIEW"));
+}
