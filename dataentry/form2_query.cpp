@@ -1,5 +1,7 @@
 #include "form2.h"
 
+#include "toolbarbuttons.h"
+
 #include "common/controlkinds.h"
 #include "common/dao/jetselect.h"
 #include "common/module1.h"
@@ -17,12 +19,18 @@
 
 using namespace Module1;
 using dao::JetSelect;
+using namespace toolbarbutton;
 
 namespace {
 
 QString noRecordsFound()
 {
     return QStringLiteral("There are no records matching your search criteria.");
+}
+
+QString searchFailed()
+{
+    return QStringLiteral("The search could not be run, so the form stays in QUERY mode.");
 }
 
 // The empty form's condition compares a field's name with these digits as
@@ -82,19 +90,6 @@ QString condition(controlkind kind, const rt::Control &c)
     }
 }
 
-// Temporary stand-ins for the toolbar's shared button names.
-enum : int {
-    exitButton = 1, cnctButton = 2, viewButton = 4, editButton = 5, addButton = 6,
-    printButton = 12, updButton = 14, quitButton = 15, sveButton = 17, cnclButton = 18, delButton = 19,
-    firstButton = 21, prevButton = 22, nextButton = 23, lastButton = 24,
-};
-
-void setButtons(rt::Toolbar *bar, std::initializer_list<int> buttons, bool enabled)
-{
-    for (int i : buttons)
-        bar->setButtonEnabled(i, enabled);
-}
-
 } // namespace
 
 QString Form2::blankquery()
@@ -122,9 +117,7 @@ Result<QString> Form2::querycriteria()
             // A name in brackets cannot hold a closing bracket; such a name
             // (never one the designer gives) must not end its brackets early.
             if (c->DataField.contains(QLatin1Char(']')))
-                return fail(QStringLiteral("The search cannot be run: the field name \"%1\" cannot be used in a "
-                                           "search.")
-                                .arg(c->DataField));
+                return fail(QStringLiteral("The field name \"%1\" cannot be used in a search.").arg(c->DataField));
             if (const QString cond = condition(kind->kind, *c); !cond.isEmpty())
                 conditions.append(cond);
         }
@@ -145,15 +138,12 @@ dao::Status Form2::showrecordsource(const QString &source)
 void Form2::enterquery()
 {
     if (const dao::Status s = showrecordsource(blankquery()); !s) {
-        rt::MsgBox(QStringLiteral("The form cannot be emptied for a search: ") + s.error);
+        showFailure(QStringLiteral("The form cannot be emptied for a search."), s.error);
         return;
     }
-    setButtons(Toolbar1, {exitButton, cnctButton, viewButton, editButton, addButton}, false);
-    setButtons(Toolbar1, {startButton, retButton}, true);
-    setButtons(Toolbar1,
-               {printButton, updButton, quitButton, sveButton, cnclButton, delButton, firstButton, prevButton,
-                nextButton, lastButton},
-               false);
+    setButtonsEnabled({Exit, Cnct, View, Edit, Add}, false);
+    setButtonsEnabled({Start, Ret}, true);
+    setButtonsEnabled({Print, Upd, Quit, Sve, Cncl, Del, First, Prev, Next, Last}, false);
     // Every option button starts unchosen; each caption write raises its
     // Change handler, which clears the button.
     for (int i = 1; i <= radio1.UBound(); ++i) {
@@ -164,14 +154,14 @@ void Form2::enterquery()
         if (rt::Control *cap = radiocap(i))
             cap->setCaption(QStringLiteral("0"));
     }
-    StatusBar1->setPanelText(6, QStringLiteral("QUERY"));
+    writePanels(QString(), QString(), QStringLiteral("QUERY"));
 }
 
 void Form2::querybyform()
 {
     const Result<QString> criteria = querycriteria();
     if (!criteria) {
-        rt::MsgBox(criteria.error());
+        showFailure(searchFailed(), criteria.error());
         return;
     }
     if (criteria->isEmpty()) {
@@ -179,7 +169,7 @@ void Form2::querybyform()
         return;
     }
     if (const dao::Status s = showrecordsource(QStringLiteral("SELECT * FROM table1 WHERE ") + *criteria); !s) {
-        rt::MsgBox(QStringLiteral("The search cannot be run: ") + s.error);
+        showFailure(searchFailed(), s.error);
         return;
     }
     dao::Recordset *rs = datacontrol.recordset();
@@ -193,11 +183,10 @@ void Form2::querybyform()
         rt::MsgBox(noRecordsFound());
         return;
     }
-    StatusBar1->setPanelText(4, QString::number(rs->RecordCount()));
-    StatusBar1->setPanelText(2, rs->value(QStringLiteral("recnumber")).toString());
-    Toolbar1->setButtonEnabled(startButton, false);
+    writePanels(currentRecnumber(), recordCountText());
+    Toolbar1->setButtonEnabled(Start, false);
     if (rs->RecordCount() > 1)
-        setButtons(Toolbar1, {firstButton, prevButton, nextButton, lastButton}, true);
+        setButtonsEnabled({First, Prev, Next, Last}, true);
 }
 
 void Form2::returnfromquery()
@@ -205,33 +194,30 @@ void Form2::returnfromquery()
     // The record the user is on in the result, by its number; none in the
     // empty form, after a search that found nothing, or on a record without
     // a number.
-    QVariant recnumber;
+    QString criterion;
     if (dao::Recordset *rs = datacontrol.recordset(); rs && rs->RecordCount() != 0)
-        recnumber = rs->value(QStringLiteral("recnumber"));
+        criterion = recnumberCriterion();
 
     if (const dao::Status s = showrecordsource(QStringLiteral("table1")); !s) {
-        rt::MsgBox(QStringLiteral("The whole table cannot be shown again: ") + s.error);
+        showFailure(QStringLiteral("The whole table cannot be shown again, so the form stays in QUERY mode."),
+                    s.error);
         return;
     }
-    setButtons(Toolbar1, {exitButton, cnctButton, viewButton, editButton, addButton}, true);
-    setButtons(Toolbar1, {startButton, retButton}, false);
-    Toolbar1->setButtonEnabled(printButton, true);
-    setButtons(Toolbar1, {updButton, quitButton, sveButton, cnclButton, delButton}, false);
-    setButtons(Toolbar1, {firstButton, prevButton, nextButton, lastButton}, true);
+    setButtonsEnabled({Exit, Cnct, View, Edit, Add}, true);
+    setButtonsEnabled({Start, Ret}, false);
+    setButtonsEnabled({Print}, true);
+    setButtonsEnabled({Upd, Quit, Sve, Cncl, Del}, false);
+    setButtonsEnabled({First, Prev, Next, Last}, true);
 
     dao::Recordset *rs = datacontrol.recordset();
-    if (!recnumber.isNull()) {
+    if (!criterion.isEmpty()) {
         rs->MoveLast();
         rs->MoveFirst();
-        rs->FindFirst(QStringLiteral("recnumber = ") + QString::number(recnumber.toLongLong()));
+        rs->FindFirst(criterion);
     } else {
         rs->MoveLast();
     }
-    // The number of the record shown: the one found, or the table's last
-    // record; "0" and "0" when the table holds none.
-    const QVariant shown = rs->value(QStringLiteral("recnumber"));
-    const bool onRecord = rs->hasCurrent() && !shown.isNull();
-    StatusBar1->setPanelText(2, onRecord ? shown.toString() : QStringLiteral("0"));
-    StatusBar1->setPanelText(4, onRecord ? QString::number(rs->RecordCount()) : QStringLiteral("0"));
-    StatusBar1->setPanelText(6, QStringLiteral("VIEW"));
+    // The record shown: the one found (the first of its number), or the
+    // table's last; "0" and "0" when the table holds none.
+    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
 }

@@ -512,8 +512,9 @@ private slots:
         fill(f, QStringLiteral("textb1(2)=x"));
         f->Toolbar1->click(Start);
         QCOMPARE(m_dialogs->messages(),
-                 QStringList({"The search cannot be run: Cannot use the record source \"SELECT * FROM table1 WHERE "
-                              "[Nick] LIKE 'x*'\": the table 'table1' has no field 'Nick'."}));
+                 QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nCannot use the "
+                              "record source \"SELECT * FROM table1 WHERE [Nick] LIKE 'x*'\": the table 'table1' has "
+                              "no field 'Nick'."}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
         QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
         QCOMPARE(f->datacontrol.RecordSource, blank);
@@ -541,8 +542,8 @@ private slots:
         fill(f, QStringLiteral("textb1(2)=x"));
         f->Toolbar1->click(Start);
         QCOMPARE(m_dialogs->messages(),
-                 QStringList({"The search cannot be run: the field name \"City] LIKE '*' AND [Name\" cannot be "
-                              "used in a search."}));
+                 QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "
+                              "\"City] LIKE '*' AND [Name\" cannot be used in a search."}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
     }
 };
