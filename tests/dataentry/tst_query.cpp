@@ -1,6 +1,8 @@
 #include "helper_fixture.h"
+#include "helper_records.h"
 
 #include "dataentry/form2.h"
+#include "dataentry/toolbarbuttons.h"
 
 #include "common/module1.h"
 #include "common/runtime/scripteddialogs.h"
@@ -22,6 +24,10 @@
 
 using namespace Module1;
 using namespace fixture;
+using namespace toolbarbutton;
+using records::enabledButtons;
+using records::panels;
+using records::press;
 
 // Query by form: the criteria typed into the empty form, the records they
 // find, and the way back to the whole table, on a database of a few dozen
@@ -32,8 +38,6 @@ class tst_query : public QObject
 
     std::unique_ptr<testsupport::AppFolder> m_app;
     std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
-
-    enum Button { QRY = 8, Start = 9, Ret = 10, First = 21, Prev = 22, Next = 23, Last = 24 };
 
     // Every kind with a field, as one element each but the text boxes
     // (Name and City) and the option buttons (Cash and Card in one group,
@@ -106,21 +110,6 @@ class tst_query : public QObject
     Form2 *openRecords()
     {
         return openProject(addRecords());
-    }
-
-    static QList<int> enabledButtons(Form2 *f)
-    {
-        QList<int> on;
-        for (int i = 1; i <= f->Toolbar1->count(); ++i) {
-            if (!f->Toolbar1->isSeparator(i) && f->Toolbar1->buttonEnabled(i))
-                on << i;
-        }
-        return on;
-    }
-
-    static QStringList panels(Form2 *f)
-    {
-        return {f->StatusBar1->panelText(2), f->StatusBar1->panelText(4), f->StatusBar1->panelText(6)};
     }
 
     // The recnumbers of the records the data control holds, in order; the
@@ -210,7 +199,7 @@ private slots:
         f->datacontrol.recordset()->MoveFirst();
         QVERIFY(f->radio1(1)->chosen());
 
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         QCOMPARE(enabledButtons(f), criteriaButtons);
         QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
         QCOMPARE(f->datacontrol.RecordSource,
@@ -279,10 +268,10 @@ private slots:
         const QString path = addRecords();
         const QByteArray before = fileBytes(mdb(QStringLiteral("people")));
         Form2 *f = openProject(path);
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         for (const QString &what : filled)
             fill(f, what);
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
 
         if (expected.isEmpty()) {
             QCOMPARE(m_dialogs->messages(),
@@ -308,9 +297,9 @@ private slots:
     void startWithNothingFilled()
     {
         Form2 *f = openRecords();
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         const QString blank = f->datacontrol.RecordSource;
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
         QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
@@ -318,20 +307,20 @@ private slots:
 
         // The user can fill something in and start again.
         fill(f, QStringLiteral("textb1(1)=ab"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
     }
 
     void startAgainAfterNothingFound()
     {
         Form2 *f = openRecords();
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=zzz"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
         QVERIFY(f->Toolbar1->buttonEnabled(Start));
         fill(f, QStringLiteral("textb1(1)=cab"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("3"));
         QCOMPARE(panels(f), QStringList({"3", "1", "QUERY"}));
     }
@@ -339,27 +328,49 @@ private slots:
     void oneRecordFound()
     {
         Form2 *f = openRecords();
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=O'Neill"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(panels(f), QStringList({"5", "1", "QUERY"}));
         QCOMPARE(enabledButtons(f), QList<int>({8, 10, 27}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("O'Neill"));
         QCOMPARE(f->textb1(2)->Text(), QStringLiteral("Dublin"));
         QVERIFY(f->radio1(1)->chosen());
+        for (int button : {Start, First, Prev, Next, Last})
+            QVERIFY(!press(f, button));
+        QCOMPARE(panels(f), QStringList({"5", "1", "QUERY"}));
+    }
+
+    void navigationStaysWithinTheResult()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("listbox1(1)=Small"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(panels(f), QStringList({"1", "4", "QUERY"}));
+        const QList<QPair<int, QStringList>> steps = {
+            {Prev, {"1", "abacus"}}, {Next, {"3", "cab"}},     {Next, {"4", "xab"}},   {Last, {"6", "50% off"}},
+            {Next, {"6", "50% off"}}, {Prev, {"4", "xab"}}, {First, {"1", "abacus"}},
+        };
+        for (const auto &[button, shown] : steps) {
+            QVERIFY(press(f, button));
+            QCOMPARE(panels(f), QStringList({shown.at(0), "4", "QUERY"}));
+            QCOMPARE(f->textb1(1)->Text(), shown.at(1));
+            QCOMPARE(enabledButtons(f), QList<int>({8, 10, 21, 22, 23, 24, 27}));
+        }
     }
 
     void qryAgainWhileAResultIsShown()
     {
         Form2 *f = openRecords();
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=abacus"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(panels(f), QStringList({"1", "1", "QUERY"}));
         QVERIFY(f->radio1(1)->chosen());
         QVERIFY(!f->Toolbar1->buttonEnabled(Start));
 
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         QCOMPARE(enabledButtons(f), criteriaButtons);
         QCOMPARE(panels(f), QStringList({"1", "1", "QUERY"}));
         QCOMPARE(f->textb1(1)->Text(), QString());
@@ -368,32 +379,58 @@ private slots:
             QCOMPARE(f->radiocap(i)->Caption(), QStringLiteral("0"));
         }
         fill(f, QStringLiteral("radio1(3)"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("3,4"));
     }
 
     void retFromAResult()
     {
         Form2 *f = openRecords();
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("listbox1(1)=Small"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(panels(f), QStringList({"1", "4", "QUERY"}));
         // On to the third record of the result, record 4.
-        dao::Recordset *rs = f->datacontrol.recordset();
-        rs->MoveNext();
-        rs->MoveNext();
+        QVERIFY(press(f, Next));
+        QVERIFY(press(f, Next));
+        QCOMPARE(panels(f), QStringList({"4", "4", "QUERY"}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("xab"));
 
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, Ret));
         QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("table1"));
         QCOMPARE(panels(f), QStringList({"4", "30", "VIEW"}));
         QCOMPARE(enabledButtons(f), viewButtons);
         QVERIFY(f->datacontrol.ReadOnly);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("xab"));
-        rs = f->datacontrol.recordset();
+        dao::Recordset *rs = f->datacontrol.recordset();
         QCOMPARE(rs->RecordCount(), 30);
         QCOMPARE(rs->AbsolutePosition(), 3);
+        // The whole table again: Next goes on to record 5, outside the result.
+        QVERIFY(press(f, Next));
+        QCOMPARE(panels(f), QStringList({"5", "30", "VIEW"}));
+    }
+
+    void editTheRecordFound()
+    {
+        // After Ret the form is in VIEW as View leaves it: Edit and Sve
+        // change the record that the search found.
+        const QString path = addRecords();
+        Form2 *f = openProject(path);
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=müller"));
+        QVERIFY(press(f, Start));
+        QVERIFY(press(f, Next));
+        QCOMPARE(panels(f), QStringList({"13", "2", "QUERY"}));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"13", "30", "VIEW"}));
+        QVERIFY(press(f, Edit));
+        records::type(f->textb1(2), QStringLiteral("Koeln"));
+        QVERIFY(press(f, Sve));
+        QCOMPARE(panels(f), QStringList({"13", "30", "VIEW"}));
+        QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT City FROM table1 WHERE recnumber = 13")),
+                 Rows({{"Koeln"}}));
+        QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT count(*) FROM table1 WHERE City = 'Koeln'")),
+                 Rows({{1}}));
     }
 
     void retFromTheEmptyForm()
@@ -401,8 +438,8 @@ private slots:
         Form2 *f = openRecords();
         f->datacontrol.recordset()->MoveFirst();
         f->StatusBar1->setPanelText(2, QStringLiteral("1"));
-        f->Toolbar1->click(QRY);
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, QRY));
+        QVERIFY(press(f, Ret));
         QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
         QCOMPARE(enabledButtons(f), viewButtons);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("filler30"));
@@ -412,11 +449,11 @@ private slots:
     void retAfterNothingFound()
     {
         Form2 *f = openRecords();
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=zzz"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, Ret));
         QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("filler30"));
     }
@@ -425,12 +462,12 @@ private slots:
     {
         Form2 *f = openProject(addProject(QStringLiteral("empty"), design(), {}));
         QCOMPARE(panels(f), QStringList({"0", "0", "VIEW"}));
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         QCOMPARE(panels(f), QStringList({"0", "0", "QUERY"}));
         fill(f, QStringLiteral("textb1(1)=a"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, Ret));
         QCOMPARE(panels(f), QStringList({"0", "0", "VIEW"}));
         QCOMPARE(enabledButtons(f), viewButtons);
         QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("table1"));
@@ -443,18 +480,18 @@ private slots:
         const QString path = addRecords();
         const Rows before = rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT * FROM table1"));
         Form2 *f = openProject(path);
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=ab"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         fill(f, QStringLiteral("textb1(1)=changed"));
         fill(f, QStringLiteral("Check1(1)"));
-        f->datacontrol.recordset()->MoveNext();
+        QVERIFY(press(f, Next));
         fill(f, QStringLiteral("textb1(2)=changed"));
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=ab"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         fill(f, QStringLiteral("textb1(1)=again"));
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, Ret));
         QVERIFY(f->datacontrol.ReadOnly);
         QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT * FROM table1")), before);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("abacus"));
@@ -469,14 +506,14 @@ private slots:
         l.g = tlhw(900, 200, 195, 1600);
         d.labels << l;
         Form2 *f = openProject(addProject(QStringLiteral("bare"), d, {{1}, {2}}));
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         QCOMPARE(m_dialogs->messages(), QStringList());
         QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("SELECT * FROM table1 WHERE '' = '355490490355'"));
         QVERIFY(f->datacontrol.recordset()->BOF() && f->datacontrol.recordset()->isEOF());
         QCOMPARE(panels(f), QStringList({"2", "2", "QUERY"}));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, Ret));
         QCOMPARE(panels(f), QStringList({"2", "2", "VIEW"}));
     }
 
@@ -490,11 +527,11 @@ private slots:
         t.g = tlhw(900, 1200, 285, 1935);
         d.textboxes << t;
         Form2 *f = openProject(addProject(QStringLiteral("digits"), d, {{1, "a"}, {2, "b"}}));
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         QVERIFY(f->datacontrol.recordset()->BOF() && f->datacontrol.recordset()->isEOF());
         QCOMPARE(f->textb1(1)->Text(), QString());
         fill(f, QStringLiteral("textb1(1)=B"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("2"));
     }
 
@@ -507,10 +544,10 @@ private slots:
         d.textboxes[1].dataField = QStringLiteral("Nick");
         QCOMPARE(writeProject(path, d), QString());
         Form2 *f = openProject(path);
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         const QString blank = f->datacontrol.RecordSource;
         fill(f, QStringLiteral("textb1(2)=x"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(),
                  QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nCannot use the "
                               "record source \"SELECT * FROM table1 WHERE [Nick] LIKE 'x*'\": the table 'table1' has "
@@ -523,9 +560,9 @@ private slots:
         // The other fields still serve, and Ret goes back.
         f->textb1(2)->setText(QString());
         fill(f, QStringLiteral("textb1(1)=ab"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
-        f->Toolbar1->click(Ret);
+        QVERIFY(press(f, Ret));
         QCOMPARE(panels(f), QStringList({"1", "30", "VIEW"}));
     }
 
@@ -538,9 +575,9 @@ private slots:
         d.textboxes[1].dataField = QStringLiteral("City] LIKE '*' AND [Name");
         QCOMPARE(writeProject(path, d), QString());
         Form2 *f = openProject(path);
-        f->Toolbar1->click(QRY);
+        QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(2)=x"));
-        f->Toolbar1->click(Start);
+        QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(),
                  QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "
                               "\"City] LIKE '*' AND [Name\" cannot be used in a search."}));
