@@ -9,6 +9,7 @@
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -220,6 +221,23 @@ private slots:
         // The date picker shows no value, so it asks for nothing.
         QVERIFY(!f->datebox1(1)->dateValue().isValid());
         QCOMPARE(qobject_cast<QDateTimeEdit *>(f->datebox1(1)->widget())->text().trimmed(), QString());
+    }
+
+    void anEmptyPickerOpensOnToday()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        auto *picker = qobject_cast<QDateTimeEdit *>(f->datebox1(1)->widget());
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+        QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+        // Picking a day gives the picker that date, and the search its condition.
+        QTest::keyClick(calendar->window(), Qt::Key_Escape);
+        picker->setDate(QDate(2024, 3, 6));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("3"));
     }
 
     void criteria_data()
