@@ -37,6 +37,8 @@ private slots:
 
 private:
     QVariant eval(const QString &sql, const QVariantList &values, QString *error = nullptr);
+    // The recnumbers a record source selects, in order; the message when it is refused.
+    QString found(const QString &source);
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -95,6 +97,20 @@ QVariant tst_likefold::eval(const QString &sql, const QVariantList &values, QStr
         return QStringLiteral("error: ") + q.lastError().text();
     }
     return q.value(0);
+}
+
+QString tst_likefold::found(const QString &source)
+{
+    Status status;
+    auto rs = m_db->OpenRecordset(source, &status, true);
+    if (!rs)
+        return status.error;
+    QStringList got;
+    while (!rs->isEOF()) {
+        got.append(rs->value(QStringLiteral("recnumber")).toString());
+        rs->MoveNext();
+    }
+    return got.join(QLatin1Char(','));
 }
 
 void tst_likefold::like_data()
@@ -238,15 +254,7 @@ void tst_likefold::recordSources()
 {
     QFETCH(QString, where);
     QFETCH(QString, records);
-    Status status;
-    auto rs = m_db->OpenRecordset(QStringLiteral("SELECT * FROM table1 WHERE ") + where, &status, true);
-    QVERIFY2(rs, qPrintable(status.error));
-    QStringList got;
-    while (!rs->isEOF()) {
-        got.append(rs->value(QStringLiteral("recnumber")).toString());
-        QVERIFY(rs->MoveNext());
-    }
-    QCOMPARE(got.join(QLatin1Char(',')), records);
+    QCOMPARE(found(QStringLiteral("SELECT * FROM table1 WHERE ") + where), records);
 }
 
 void tst_likefold::typedTextFindsItself_data()
@@ -277,15 +285,7 @@ void tst_likefold::typedTextFindsItself()
                                                            : QLatin1Char('*') + JetSelect::literalPattern(typed)
                                                                  + QLatin1Char('*');
     const QString source = QStringLiteral("SELECT * FROM table1 WHERE [%1] LIKE %2").arg(field, JetSelect::quoted(pattern));
-    Status status;
-    auto rs = m_db->OpenRecordset(source, &status, true);
-    QVERIFY2(rs, qPrintable(status.error));
-    QStringList got;
-    while (!rs->isEOF()) {
-        got.append(rs->value(QStringLiteral("recnumber")).toString());
-        QVERIFY(rs->MoveNext());
-    }
-    QCOMPARE(got.join(QLatin1Char(',')), records);
+    QCOMPARE(found(source), records);
 }
 
 void tst_likefold::findFirst()
