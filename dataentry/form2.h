@@ -157,6 +157,26 @@ private:
     void showFailure(const QString &what, const QString &why);
     // --- end of entry modes ---
 
+public:
+    // --- Query by form (form2_query.cpp) ---
+    // QRY (enterquery) empties the form for the criteria, Start
+    // (querybyform) shows the records that meet the filled controls, Ret
+    // (returnfromquery) shows the whole table again on the record that was
+    // current in the result.
+    void enterquery();
+    void querybyform();
+    void returnfromquery();
+    // The record source of the empty form: a condition no record meets.
+    QString blankquery();
+    // The filled controls' conditions joined by AND, "" when none is filled.
+    Result<QString> querycriteria();
+
+private:
+    // Sets the record source and refreshes; on failure the record source is
+    // put back, as the recordset shown is still the old one.
+    dao::Status showrecordsource(const QString &source);
+    // --- end of query by form ---
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 

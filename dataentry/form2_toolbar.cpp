@@ -65,6 +65,15 @@ void Form2::Toolbar1_ButtonClick(int index)
     case toolbarbutton::Last:
         goLast();
         break;
+    case toolbarbutton::QRY:
+        enterquery();
+        break;
+    case toolbarbutton::Start:
+        querybyform();
+        break;
+    case toolbarbutton::Ret:
+        returnfromquery();
+        break;
     default:
         break;
     }

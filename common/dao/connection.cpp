@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "likefold.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -78,6 +80,8 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
                                           .arg(path));
             return nullptr;
         }
+        if (*status = installCaseFolding(db); !status->ok())
+            return nullptr;
     }
 
     // The rollback journal keeps a closed database one plain file; a WAL file

@@ -1,5 +1,6 @@
 #include "jetselect.h"
 
+#include "likefold.h"
 #include "sqlquote.h"
 
 #include <QLocale>
@@ -393,12 +394,15 @@ Status JetSelect::toSql(const QList<JetCondition> &conditions, const QString &ta
                 values->append(o.kind == JetOperand::Text ? QVariant(o.text) : o.number);
             }
         }
+        // Texts compare with every letter's case folded (see likefold.h),
+        // for = and <> as for LIKE.
+        static const QString collate = QLatin1String(foldCollation);
         switch (c.op) {
         case JetCondition::Equal:
-            parts.append(QStringLiteral("(%1 = %2 COLLATE NOCASE)").arg(sides[0], sides[1]));
+            parts.append(QStringLiteral("(%1 = %2 COLLATE %3)").arg(sides[0], sides[1], collate));
             break;
         case JetCondition::NotEqual:
-            parts.append(QStringLiteral("(%1 <> %2 COLLATE NOCASE)").arg(sides[0], sides[1]));
+            parts.append(QStringLiteral("(%1 <> %2 COLLATE %3)").arg(sides[0], sides[1], collate));
             break;
         case JetCondition::Like:
             parts.append(QStringLiteral("(%1 LIKE %2 ESCAPE '\\')").arg(sides[0], sides[1]));
@@ -413,7 +417,16 @@ QString JetSelect::likePattern(const QString &jetPattern)
 {
     QString out;
     out.reserve(jetPattern.size() + 8);
-    for (const QChar c : jetPattern) {
+    for (qsizetype i = 0; i < jetPattern.size(); ++i) {
+        const QChar c = jetPattern.at(i);
+        // Jet's way of writing a wildcard or a bracket as itself: the one
+        // character in brackets, [*], [?], [#] or [[].
+        if (c == QLatin1Char('[') && i + 2 < jetPattern.size() && jetPattern.at(i + 2) == QLatin1Char(']')
+            && QStringView(u"*?#[").contains(jetPattern.at(i + 1))) {
+            out += jetPattern.at(i + 1);
+            i += 2;
+            continue;
+        }
         switch (c.unicode()) {
         case '*': out += QLatin1Char('%'); break;
         case '?': out += QLatin1Char('_'); break;
@@ -424,6 +437,29 @@ QString JetSelect::likePattern(const QString &jetPattern)
             out += c;
             break;
         default: out += c; break;
+        }
+    }
+    return out;
+}
+
+QString JetSelect::quoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString JetSelect::literalPattern(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('[')) {
+            out += QLatin1Char('[');
+            out += c;
+            out += QLatin1Char(']');
+        } else {
+            out += c;
         }
     }
     return out;

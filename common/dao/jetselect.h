@@ -35,9 +35,11 @@ struct JetCondition
 //   operand   := name | [name] | 'text' | "text" | number | -number | TRUE | FALSE
 //
 // Keywords in any letter case; a doubled quote inside a text stands for one.
-// Jet's comparisons ignore letter case, and so do the translated ones. In a
-// LIKE pattern `*` is any run of characters and `?` one character; every
-// other character, `%` and `_` among them, matches only itself.
+// Jet's comparisons ignore letter case, and so do the translated ones, for
+// every letter (likefold.h). In a LIKE pattern `*` is any run of characters
+// and `?` one character; `[*]`, `[?]`, `[#]` and `[[]` stand for the
+// character in brackets; every other character, `%` and `_` among them,
+// matches only itself.
 //
 // Anything else is refused with a message; no part of the text ever reaches
 // SQLite as SQL. Names are checked against the table's fields and quoted,
@@ -60,6 +62,14 @@ public:
 
     // A Jet LIKE pattern as an SQLite LIKE pattern with ESCAPE '\'.
     static QString likePattern(const QString &jetPattern);
+
+    // A text as a Jet string literal: in single quotes, each quote doubled,
+    // so that nothing in it can end the literal.
+    static QString quoted(const QString &text);
+    // The Jet LIKE pattern that matches `text` itself: its wildcards and
+    // brackets written in brackets ([*], [?], [#], [[]), so that a typed
+    // "a*b" finds "a*b" only.
+    static QString literalPattern(const QString &text);
 
     static QString selectContext(const QString &text);
     static QString criteriaContext(const QString &text);

@@ -177,6 +177,8 @@ void tst_jetselect::likePattern_data()
     QTest::newRow("underscore") << "a_b" << "a\\_b";
     QTest::newRow("escape character") << "a\\b" << "a\\\\b";
     QTest::newRow("hash and brackets stay") << "#[x]" << "#[x]";
+    QTest::newRow("bracketed wildcards are plain") << "[*][?][#][[]" << "*?#[";
+    QTest::newRow("bracketed percent stays bracketed") << "[%]" << "[\\%]";
 }
 
 void tst_jetselect::likePattern()

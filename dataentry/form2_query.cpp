@@ -1,0 +1,275 @@
+#include "form2.h"
+
+#include "toolbarbuttons.h"
+
+#include "common/controlkinds.h"
+#include "common/dao/jetselect.h"
+#include "common/module1.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/toolbar.h"
+
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QEvent>
+
+// Query by form. QRY empties the form; the user types or picks values into
+// the same bound controls that show the records; Start makes one condition
+// of each filled control and shows the records that meet them all; Ret shows
+// the whole table again on the record the user was on. The query keeps
+// nothing of its own: the criteria are the controls' contents, the result is
+// the data control's recordset, and the mode is the record source, the
+// enabled buttons and panel 6. The data control stays read-only throughout,
+// as VIEW left it, so no query action can change the database.
+
+using namespace Module1;
+using dao::JetSelect;
+using namespace toolbarbutton;
+
+namespace {
+
+QString noRecordsFound()
+{
+    return QStringLiteral("There are no records matching your search criteria.");
+}
+
+QString searchFailed()
+{
+    return QStringLiteral("The search could not be run, so the form stays in QUERY mode.");
+}
+
+// The empty form's condition compares a field's name with these digits as
+// two texts, which no record can meet.
+const QString blankDigits = QStringLiteral("355490490355");
+
+int kindcount(controlkind kind)
+{
+    switch (kind) {
+    case controlkind::textbox: return textboxcount;
+    case controlkind::multilinetext: return multilinecount;
+    case controlkind::combobox: return comboboxcount;
+    case controlkind::listbox: return listboxcount;
+    case controlkind::checkbox: return checkboxcount;
+    case controlkind::radiobutton: return radiocount;
+    case controlkind::calendar: return calendarcount;
+    default: return 0;
+    }
+}
+
+// The condition one element gives on its field, "" when it is not filled.
+// Typed texts become Jet literals that match themselves (quotes doubled,
+// wildcards bracketed); the translation binds them as values.
+QString condition(controlkind kind, const rt::Control &c)
+{
+    const QString field = QLatin1Char('[') + c.DataField + QLatin1Char(']');
+    const auto like = [&](const QString &pattern) {
+        return field + QStringLiteral(" LIKE ") + JetSelect::quoted(pattern);
+    };
+    switch (kind) {
+    case controlkind::textbox:
+    case controlkind::combobox:
+        if (c.Text().isEmpty())
+            return {};
+        return like(JetSelect::literalPattern(c.Text()) + QLatin1Char('*'));
+    case controlkind::multilinetext:
+    case controlkind::listbox:
+        if (c.Text().isEmpty())
+            return {};
+        return like(QLatin1Char('*') + JetSelect::literalPattern(c.Text()) + QLatin1Char('*'));
+    case controlkind::checkbox:
+        // Unticked and grey ask for nothing: no criterion can ask for false.
+        return c.Value() == 1 ? field + QStringLiteral(" = -1") : QString();
+    case controlkind::radiobutton:
+        return c.Caption() == QLatin1String("1") ? field + QStringLiteral(" = '1'") : QString();
+    case controlkind::calendar: {
+        // A picker without a value asks for nothing; a date asks for its
+        // day: the first 10 characters of the value as the database holds it.
+        const QDateTime d = c.dateValue();
+        if (!d.isValid())
+            return {};
+        return like(JetSelect::literalPattern(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).left(10))
+                    + QLatin1Char('*'));
+    }
+    default:
+        return {};
+    }
+}
+
+// In the empty form a date picker holds no value, which it keeps as its
+// earliest date; its calendar would open on that month of the year 100.
+// While the form is in QUERY, an empty picker's calendar opens on today's
+// month instead, so that the user can pick a date to search for.
+class EmptyPickerOpensToday : public QObject
+{
+public:
+    explicit EmptyPickerOpensToday(QDateTimeEdit *picker)
+        : QObject(picker)
+        , m_picker(picker)
+    {
+        setObjectName(name());
+        m_picker->calendarWidget()->installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("emptyPickerOpensToday"); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_picker->dateTime() == m_picker->minimumDateTime()) {
+            const QDate today = QDate::currentDate();
+            m_picker->calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateTimeEdit *m_picker;
+};
+
+void pickersOpenToday(rt::ControlArray &pickers, bool inQuery)
+{
+    for (int i = 1; i <= pickers.UBound(); ++i) {
+        rt::Control *c = pickers(i);
+        auto *picker = c ? qobject_cast<QDateTimeEdit *>(c->widget()) : nullptr;
+        if (!picker)
+            continue;
+        QObject *helper = picker->findChild<QObject *>(EmptyPickerOpensToday::name(), Qt::FindDirectChildrenOnly);
+        if (inQuery && !helper)
+            new EmptyPickerOpensToday(picker);
+        else if (!inQuery)
+            delete helper;
+    }
+}
+
+} // namespace
+
+QString Form2::blankquery()
+{
+    // The name of the field at position 1; a table1 of one column has none,
+    // and an empty text serves as well. Should the name be the digits
+    // themselves, the empty text keeps the form empty all the same.
+    QString name;
+    if (const dao::Recordset *rs = datacontrol.recordset())
+        name = rs->fieldName(1);
+    if (name == blankDigits)
+        name.clear();
+    return QStringLiteral("SELECT * FROM table1 WHERE %1 = %2").arg(JetSelect::quoted(name), JetSelect::quoted(blankDigits));
+}
+
+Result<QString> Form2::querycriteria()
+{
+    QStringList conditions;
+    for (const KindInfo *kind : fieldkindinfo()) {
+        rt::ControlArray *elements = controlArray(kind->formDataArray);
+        for (int i = 1; elements && i <= kindcount(kind->kind); ++i) {
+            const rt::Control *c = elements->at(i);
+            if (!c)
+                continue;
+            // A name in brackets cannot hold a closing bracket; such a name
+            // (never one the designer gives) must not end its brackets early.
+            if (c->DataField.contains(QLatin1Char(']')))
+                return fail(QStringLiteral("The field name \"%1\" cannot be used in a search.").arg(c->DataField));
+            if (const QString cond = condition(kind->kind, *c); !cond.isEmpty())
+                conditions.append(cond);
+        }
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+dao::Status Form2::showrecordsource(const QString &source)
+{
+    const QString before = datacontrol.RecordSource;
+    datacontrol.RecordSource = source;
+    const dao::Status s = datacontrol.Refresh();
+    if (!s)
+        datacontrol.RecordSource = before; // the recordset shown is still the one before
+    return s;
+}
+
+void Form2::enterquery()
+{
+    if (const dao::Status s = showrecordsource(blankquery()); !s) {
+        showFailure(QStringLiteral("The form cannot be emptied for a search."), s.error);
+        return;
+    }
+    setButtonsEnabled({Exit, Cnct, View, Edit, Add}, false);
+    setButtonsEnabled({Start, Ret}, true);
+    setButtonsEnabled({Print, Upd, Quit, Sve, Cncl, Del, First, Prev, Next, Last}, false);
+    // Every option button starts unchosen; each caption write raises its
+    // Change handler, which clears the button.
+    for (int i = 1; i <= radio1.UBound(); ++i) {
+        rt::Control *button = radio1(i);
+        if (!button)
+            continue;
+        button->setValue(0);
+        if (rt::Control *cap = radiocap(i))
+            cap->setCaption(QStringLiteral("0"));
+    }
+    pickersOpenToday(datebox1, true);
+    writePanels(QString(), QString(), QStringLiteral("QUERY"));
+}
+
+void Form2::querybyform()
+{
+    const Result<QString> criteria = querycriteria();
+    if (!criteria) {
+        showFailure(searchFailed(), criteria.error());
+        return;
+    }
+    if (criteria->isEmpty()) {
+        rt::MsgBox(noRecordsFound());
+        return;
+    }
+    if (const dao::Status s = showrecordsource(QStringLiteral("SELECT * FROM table1 WHERE ") + *criteria); !s) {
+        showFailure(searchFailed(), s.error);
+        return;
+    }
+    dao::Recordset *rs = datacontrol.recordset();
+    if (rs->BOF() && rs->isEOF()) {
+        rt::MsgBox(noRecordsFound());
+        return;
+    }
+    rs->MoveLast();
+    rs->MoveFirst();
+    if (rs->RecordCount() == 0) {
+        rt::MsgBox(noRecordsFound());
+        return;
+    }
+    writePanels(currentRecnumber(), recordCountText());
+    Toolbar1->setButtonEnabled(Start, false);
+    if (rs->RecordCount() > 1)
+        setButtonsEnabled({First, Prev, Next, Last}, true);
+}
+
+void Form2::returnfromquery()
+{
+    // The record the user is on in the result, by its number; none in the
+    // empty form, after a search that found nothing, or on a record without
+    // a number.
+    QString criterion;
+    if (dao::Recordset *rs = datacontrol.recordset(); rs && rs->RecordCount() != 0)
+        criterion = recnumberCriterion();
+
+    if (const dao::Status s = showrecordsource(QStringLiteral("table1")); !s) {
+        showFailure(QStringLiteral("The whole table cannot be shown again, so the form stays in QUERY mode."),
+                    s.error);
+        return;
+    }
+    setButtonsEnabled({Exit, Cnct, View, Edit, Add}, true);
+    setButtonsEnabled({Start, Ret}, false);
+    setButtonsEnabled({Print}, true);
+    setButtonsEnabled({Upd, Quit, Sve, Cncl, Del}, false);
+    setButtonsEnabled({First, Prev, Next, Last}, true);
+
+    pickersOpenToday(datebox1, false);
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!criterion.isEmpty()) {
+        rs->MoveLast();
+        rs->MoveFirst();
+        rs->FindFirst(criterion);
+    } else {
+        rs->MoveLast();
+    }
+    // The record shown: the one found (the first of its number), or the
+    // table's last; "0" and "0" when the table holds none.
+    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
+}

@@ -1,0 +1,306 @@
+#include "helper_daotest.h"
+
+#include "common/dao/jetselect.h"
+#include "common/dao/likefold.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dao;
+
+// Letter case ignored for every letter: the LIKE and the collation that the
+// engine puts on its connections, first on their own, then through the
+// engine's record sources and searches.
+class tst_likefold : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void like_data();
+    void like();
+    void storedBytes_data();
+    void storedBytes();
+    void badEscape();
+    void collation_data();
+    void collation();
+
+    void recordSources_data();
+    void recordSources();
+    void typedTextFindsItself_data();
+    void typedTextFindsItself();
+    void findFirst();
+
+private:
+    QVariant eval(const QString &sql, const QVariantList &values, QString *error = nullptr);
+    // The recnumbers a record source selects, in order; the message when it is refused.
+    QString found(const QString &source);
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+};
+
+void tst_likefold::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fold"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        const Status s = installCaseFolding(db);
+        QVERIFY2(s, qPrintable(s.error));
+    }
+
+    m_path = m_dir.filePath(QStringLiteral("names.mdb"));
+    QCOMPARE(makeDatabase(m_path, {{QStringLiteral("Name"), dbText}, {QStringLiteral("Notes"), dbMemo}},
+                          {
+                              {1, "Müller", "bei Müller & Söhne"},
+                              {2, "MÜLLER", "plain"},
+                              {3, "Mueller", "plain"},
+                              {4, "Ölberg", "ÖL"},
+                              {5, "ΣΟΦΊΑ", "σοφία"},
+                              {6, "a*b", "a*b and a?b"},
+                              {7, "axb", "plain"},
+                              {8, "50%", "a_b"},
+                              {9, "500", "aXb"},
+                              {10, "O'Neill", "[x] marks"},
+                              {11, "x marks", "#1"},
+                          }),
+             QString());
+    Status status;
+    m_db = DBEngine::OpenDatabase(m_path, &status);
+    QVERIFY2(m_db, qPrintable(status.error));
+}
+
+void tst_likefold::cleanupTestCase()
+{
+    m_db.reset();
+    QSqlDatabase::database(QStringLiteral("fold"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("fold"));
+}
+
+QVariant tst_likefold::eval(const QString &sql, const QVariantList &values, QString *error)
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("fold"), false));
+    bool ok = q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    ok = ok && q.exec() && q.next();
+    if (!ok) {
+        if (error)
+            *error = q.lastError().databaseText();
+        return QStringLiteral("error: ") + q.lastError().text();
+    }
+    return q.value(0);
+}
+
+QString tst_likefold::found(const QString &source)
+{
+    Status status;
+    auto rs = m_db->OpenRecordset(source, &status, true);
+    if (!rs)
+        return status.error;
+    QStringList got;
+    while (!rs->isEOF()) {
+        got.append(rs->value(QStringLiteral("recnumber")).toString());
+        rs->MoveNext();
+    }
+    return got.join(QLatin1Char(','));
+}
+
+void tst_likefold::like_data()
+{
+    QTest::addColumn<QVariant>("text");
+    QTest::addColumn<QVariant>("pattern");
+    QTest::addColumn<QVariant>("expected"); // 1, 0, or null
+
+    const QVariant yes = 1, no = 0, null;
+    QTest::newRow("umlaut, small finds capital") << QVariant("Müller") << QVariant("müller") << yes;
+    QTest::newRow("umlaut, capital finds small") << QVariant("müller") << QVariant("MÜLLER") << yes;
+    QTest::newRow("begins with, capitals") << QVariant("MÜLLER") << QVariant("mü%") << yes;
+    QTest::newRow("contains, other case") << QVariant("bei Müller & Söhne") << QVariant("%SÖHNE%") << yes;
+    QTest::newRow("ue is not ü") << QVariant("Mueller") << QVariant("mü%") << no;
+    QTest::newRow("greek") << QVariant("ΣΟΦΊΑ") << QVariant("σοφία") << yes;
+    QTest::newRow("final sigma") << QVariant("ΟΔΟΣ") << QVariant("οδος") << yes;
+    QTest::newRow("cyrillic") << QVariant("Москва") << QVariant("%СКВ%") << yes;
+    QTest::newRow("kelvin sign is k") << QVariant("\u212A") << QVariant("k") << yes;
+    QTest::newRow("kelvin sign in contains") << QVariant("ab\u212Acd") << QVariant("%kc%") << yes;
+    QTest::newRow("sharp s is not ss") << QVariant("Straße") << QVariant("STRASSE") << no;
+    QTest::newRow("capital sharp s") << QVariant("STRAẞE") << QVariant("straße") << yes;
+    QTest::newRow("ascii") << QVariant("Abc") << QVariant("aBC") << yes;
+    QTest::newRow("ascii contains") << QVariant("xxAbCxx") << QVariant("%abc%") << yes;
+    QTest::newRow("ascii not contained") << QVariant("xxAbxCx") << QVariant("%abc%") << no;
+    QTest::newRow("underscore is one letter, not one byte") << QVariant("ü") << QVariant("_") << yes;
+    QTest::newRow("two letters, two underscores") << QVariant("üx") << QVariant("__") << yes;
+    QTest::newRow("one letter, two underscores") << QVariant("ü") << QVariant("__") << no;
+    QTest::newRow("empty text, run") << QVariant("") << QVariant("%") << yes;
+    QTest::newRow("empty text, one") << QVariant("") << QVariant("_") << no;
+    QTest::newRow("empty pattern") << QVariant("abc") << QVariant("") << no;
+    QTest::newRow("the last run takes back") << QVariant("aaab") << QVariant("%aab") << yes;
+    QTest::newRow("overlapping start") << QVariant("abcabd") << QVariant("%abd") << yes;
+    QTest::newRow("mississippi") << QVariant("mississippi") << QVariant("m%iss%ppi") << yes;
+    QTest::newRow("runs in order") << QVariant("xyz") << QVariant("%x%y%z%") << yes;
+    QTest::newRow("runs out of order") << QVariant("zyx") << QVariant("%x%y%z%") << no;
+    QTest::newRow("one then run") << QVariant("Ölberg") << QVariant("_lb%") << yes;
+    QTest::newRow("text longer than pattern") << QVariant("abcd") << QVariant("abc") << no;
+    QTest::newRow("a number as text") << QVariant(-1) << QVariant("-1") << yes;
+    QTest::newRow("null text") << null << QVariant("%") << null;
+    QTest::newRow("null pattern") << QVariant("a") << null << null;
+}
+
+void tst_likefold::like()
+{
+    QFETCH(QVariant, text);
+    QFETCH(QVariant, pattern);
+    QFETCH(QVariant, expected);
+    const QVariant got = eval(QStringLiteral("SELECT ? LIKE ?"), {text, pattern});
+    QCOMPARE(got.isNull(), expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(got.toInt(), expected.toInt());
+    // The same with an escape character that the pattern does not use.
+    const QVariant escaped = eval(QStringLiteral("SELECT ? LIKE ? ESCAPE '\\'"), {text, pattern});
+    QCOMPARE(escaped, got);
+}
+
+void tst_likefold::storedBytes_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("expected");
+
+    // What a file written by another program may hold.
+    QTest::newRow("a byte that is no character is one character")
+        << "CAST(x'61ff62' AS TEXT) LIKE 'a_b'" << 1;
+    QTest::newRow("a broken character does not hide the next")
+        << "CAST(x'c3c3bc' AS TEXT) LIKE '%Ü'" << 1;
+    QTest::newRow("a zero byte inside the text") << "CAST(x'610062' AS TEXT) LIKE 'a%'" << 1;
+    QTest::newRow("escaped percent") << "'100%' LIKE '100\\%' ESCAPE '\\'" << 1;
+    QTest::newRow("escaped percent is no run") << "'1000' LIKE '100\\%' ESCAPE '\\'" << 0;
+    QTest::newRow("escaped underscore") << "'a_b' LIKE 'a\\_b' ESCAPE '\\'" << 1;
+    QTest::newRow("escaped underscore is no wildcard") << "'axb' LIKE 'a\\_b' ESCAPE '\\'" << 0;
+    QTest::newRow("escaped escape") << "'a\\b' LIKE 'a\\\\b' ESCAPE '\\'" << 1;
+    QTest::newRow("escape at the end matches nothing") << "'a\\' LIKE 'a\\' ESCAPE '\\'" << 0;
+    QTest::newRow("a letter as escape") << "'a%b' LIKE 'aé%b' ESCAPE 'é'" << 1;
+    QTest::newRow("escape wins over percent") << "'a%' LIKE 'a%%' ESCAPE '%'" << 1;
+    QTest::newRow("escape wins over percent, no run") << "'ab' LIKE 'a%%' ESCAPE '%'" << 0;
+    QTest::newRow("escaped letter still ignores case") << "'Ü' LIKE '\\ü' ESCAPE '\\'" << 1;
+}
+
+void tst_likefold::storedBytes()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, expected);
+    QCOMPARE(eval(QStringLiteral("SELECT ") + expression, {}), QVariant(expected));
+}
+
+void tst_likefold::badEscape()
+{
+    QString error;
+    eval(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE 'xy'"), {}, &error);
+    QCOMPARE(error, QStringLiteral("ESCAPE expression must be a single character"));
+    eval(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE ''"), {}, &error);
+    QCOMPARE(error, QStringLiteral("ESCAPE expression must be a single character"));
+}
+
+void tst_likefold::collation_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order"); // sign of a compared with b
+
+    QTest::newRow("umlaut") << "Müller" << "MÜLLER" << 0;
+    QTest::newRow("greek") << "ΣΟΦΊΑ" << "σοφία" << 0;
+    QTest::newRow("ascii") << "ABC" << "abc" << 0;
+    QTest::newRow("shorter first") << "ab" << "ABC" << -1;
+    QTest::newRow("longer last") << "ÄBC" << "äb" << 1;
+    QTest::newRow("by letters, case aside") << "a" << "B" << -1;
+    QTest::newRow("different letters") << "Müller" << "Muller" << 1;
+}
+
+void tst_likefold::collation()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    QCOMPARE(eval(QStringLiteral("SELECT ? = ? COLLATE FOLDCASE"), {a, b}).toInt(), order == 0 ? 1 : 0);
+    QCOMPARE(eval(QStringLiteral("SELECT ? < ? COLLATE FOLDCASE"), {a, b}).toInt(), order < 0 ? 1 : 0);
+    QCOMPARE(eval(QStringLiteral("SELECT ? > ? COLLATE FOLDCASE"), {a, b}).toInt(), order > 0 ? 1 : 0);
+}
+
+void tst_likefold::recordSources_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("records");
+
+    QTest::newRow("begins with, small letters") << "Name LIKE 'müller*'" << "1,2";
+    QTest::newRow("begins with, capitals") << "Name LIKE 'ÖL*'" << "4";
+    QTest::newRow("contains") << "Notes LIKE '*SÖHNE*'" << "1";
+    QTest::newRow("equal") << "Name = 'müller'" << "1,2";
+    QTest::newRow("not equal") << "Name <> 'müller' AND Notes = 'PLAIN'" << "3,7";
+    QTest::newRow("greek equal") << "Notes = 'ΣΟΦΊΑ'" << "5";
+    QTest::newRow("bracketed star") << "Name LIKE 'a[*]b'" << "6";
+    QTest::newRow("star as wildcard") << "Name LIKE 'a*b'" << "6,7";
+    QTest::newRow("bracketed question mark") << "Notes LIKE '*a[?]b*'" << "6";
+    QTest::newRow("bracketed hash") << "Notes LIKE '[#]*'" << "11";
+    QTest::newRow("bracketed bracket") << "Notes LIKE '[[]x]*'" << "10";
+    QTest::newRow("brackets around a letter stay") << "Notes LIKE '[x]*'" << "10";
+}
+
+void tst_likefold::recordSources()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, records);
+    QCOMPARE(found(QStringLiteral("SELECT * FROM table1 WHERE ") + where), records);
+}
+
+void tst_likefold::typedTextFindsItself_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("records");
+
+    // What a user types is found as typed, whatever it holds; the literal
+    // is begins-with on Name and contains on Notes, as the query form makes them.
+    QTest::newRow("star") << "a*b" << "Name" << "6";
+    QTest::newRow("question mark") << "a?b" << "Notes" << "6";
+    QTest::newRow("percent") << "50%" << "Name" << "8";
+    QTest::newRow("underscore") << "a_b" << "Notes" << "8";
+    QTest::newRow("quote") << "O'Neill" << "Name" << "10";
+    QTest::newRow("brackets") << "[x]" << "Notes" << "10";
+    QTest::newRow("hash") << "#1" << "Notes" << "11";
+    QTest::newRow("quote and bracket") << "'[" << "Name" << "";
+    QTest::newRow("umlaut, other case") << "müller" << "Name" << "1,2";
+}
+
+void tst_likefold::typedTextFindsItself()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, records);
+    const QString pattern = field == QLatin1String("Name") ? JetSelect::literalPattern(typed) + QLatin1Char('*')
+                                                           : QLatin1Char('*') + JetSelect::literalPattern(typed)
+                                                                 + QLatin1Char('*');
+    const QString source = QStringLiteral("SELECT * FROM table1 WHERE [%1] LIKE %2").arg(field, JetSelect::quoted(pattern));
+    QCOMPARE(found(source), records);
+}
+
+void tst_likefold::findFirst()
+{
+    // FindFirst's criteria take the same path.
+    Status status;
+    auto rs = m_db->OpenRecordset(QStringLiteral("table1"), &status, true);
+    QVERIFY2(rs, qPrintable(status.error));
+    QVERIFY(rs->FindFirst(QStringLiteral("Name = 'ölberg'")));
+    QVERIFY(!rs->NoMatch());
+    QCOMPARE(rs->value(QStringLiteral("recnumber")).toInt(), 4);
+    QVERIFY(rs->FindFirst(QStringLiteral("Notes LIKE '*sÖhNe'")));
+    QVERIFY(!rs->NoMatch());
+    QCOMPARE(rs->value(QStringLiteral("recnumber")).toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_likefold)
+#include "tst_likefold.moc"

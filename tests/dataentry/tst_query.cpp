@@ -1,0 +1,607 @@
+#include "helper_fixture.h"
+#include "helper_records.h"
+
+#include "dataentry/form2.h"
+#include "dataentry/toolbarbuttons.h"
+
+#include "common/module1.h"
+#include "common/runtime/scripteddialogs.h"
+#include "common/runtime/toolbar.h"
+#include "tests/support/appfolder.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Module1;
+using namespace fixture;
+using namespace toolbarbutton;
+using records::enabledButtons;
+using records::panels;
+using records::press;
+
+// Query by form: the criteria typed into the empty form, the records they
+// find, and the way back to the whole table, on a database of a few dozen
+// records that the engine made as Create does.
+class tst_query : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AppFolder> m_app;
+    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
+
+    // Every kind with a field, as one element each but the text boxes
+    // (Name and City) and the option buttons (Cash and Card in one group,
+    // Post in another). table1: recnumber, Name, City, Notes, Colour, Size,
+    // Paid, Cash, Card, Post, Due.
+    static projectfile::Design design()
+    {
+        projectfile::Design d = everyKind();
+        projectfile::Textbox city;
+        city.dataField = QStringLiteral("City");
+        city.g = tlhw(900, 5500, 285, 1935);
+        d.textboxes << city;
+        return d;
+    }
+
+    static Rows records()
+    {
+        const auto at = [](int y, int m, int d, int h, int min, int s = 0) {
+            return QVariant(QDateTime(QDate(y, m, d), QTime(h, min, s)));
+        };
+        const QVariant null;
+        Rows rows = {
+            {1, "abacus", "Berlin", "first note", "Red", "Small", true, "1", "0", "0", at(2024, 3, 5, 9, 30)},
+            {2, "Abbot", "Bern", "lab report", "Green", "Large", false, "0", "1", "0", at(2024, 3, 5, 17, 0)},
+            {3, "cab", "Berlin", "ABOUT us", "Blue", "Extra Small", true, "0", "1", "1", at(2024, 3, 6, 0, 0)},
+            {4, "xab", "Paris", "nothing", "reed", "Small", false, "0", "0", "1", null},
+            {5, "O'Neill", "Dublin", "quote's here", "Red", "Large", false, "1", "0", "0", at(2023, 12, 31, 23, 59, 59)},
+            {6, "50% off", "Rome", "sale", "Green", "Small", true, "0", "1", "0", null},
+            {7, "500", "Rome", "number", "Blue", "Large", false, "0", "0", "0", null},
+            {8, "a_b", "Oslo", "under_score", "Green", "Medium", false, "0", "0", "0", null},
+            {9, "axb", "Oslo", "plain", "Green", "Medium", false, "0", "0", "0", null},
+            {10, "a*b", "Oslo", "star* here", "Green", "Medium", false, "0", "0", "0", null},
+            {11, "aXXb", "Oslo", "plain", "Green", "Medium", false, "0", "0", "0", null},
+            {12, "Müller", "München", "bei Müller", "Blue", "Medium", false, "0", "0", "0", null},
+            {13, "MÜLLER", "Köln", "plain", "Blue", "Medium", false, "0", "0", "0", null},
+            {14, "Mueller", "Wien", "plain", "Blue", "Medium", false, "0", "0", "0", null},
+            {15},
+        };
+        for (int n = 16; n <= 30; ++n)
+            rows.append({n, QStringLiteral("filler%1").arg(n), "Town", "more text", "Yellow", "Medium", false, "0",
+                         "0", "0", at(2022, 1, n - 15, 12, 0)});
+        return rows;
+    }
+
+    static QString mdb(const QString &name)
+    {
+        return QDir(databaseFolder()).filePath(name + QStringLiteral(".mdb"));
+    }
+
+    // The records project in this test's database folder. The engine stores
+    // each record in its own commit, so the files are made once and copied.
+    QTemporaryDir m_made;
+    QString addRecords()
+    {
+        const QStringList files = {QStringLiteral("people.dbd"), QStringLiteral("people.mdb"),
+                                   QStringLiteral("pic.png")};
+        const QDir made(m_made.path());
+        const QDir target(databaseFolder());
+        if (!made.exists(files.first())) {
+            addProject(QStringLiteral("people"), design(), records());
+            for (const QString &file : files)
+                QFile::copy(target.filePath(file), made.filePath(file));
+        } else {
+            for (const QString &file : files)
+                QFile::copy(made.filePath(file), target.filePath(file));
+        }
+        return projectPath(QStringLiteral("people"));
+    }
+
+    Form2 *openRecords()
+    {
+        return openProject(addRecords());
+    }
+
+    // The recnumbers of the records the data control holds, in order; the
+    // recordset is left on its first record.
+    static QString resultRecords(Form2 *f)
+    {
+        QStringList got;
+        dao::Recordset *rs = f->datacontrol.recordset();
+        if (!rs || (rs->BOF() && rs->isEOF()))
+            return {};
+        rs->MoveFirst();
+        while (!rs->isEOF()) {
+            got << rs->value(QStringLiteral("recnumber")).toString();
+            rs->MoveNext();
+        }
+        rs->MoveFirst();
+        return got.join(QLatin1Char(','));
+    }
+
+    // Types as a user does, letters beyond ASCII included.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80)
+                QTest::keyClick(w, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+
+    // What a user does to fill one control: "textb1(2)=Ber" types, "Check1(1)"
+    // ticks, "radio1(2)" chooses, "listbox1(1)=Small" picks an item,
+    // "datebox1(1)=2024-03-05" picks a date.
+    static void fill(Form2 *f, const QString &what)
+    {
+        const qsizetype open = what.indexOf(QLatin1Char('('));
+        const qsizetype close = what.indexOf(QLatin1Char(')'));
+        const QString array = what.left(open);
+        const int index = what.mid(open + 1, close - open - 1).toInt();
+        const QString value = what.mid(close + 2);
+        rt::Control *c = f->controlArray(array)->at(index);
+        QVERIFY2(c, qPrintable(what));
+        QWidget *w = c->widget();
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w)) {
+            type(w, value);
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            type(combo->lineEdit(), value);
+        } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+            const QList<QListWidgetItem *> items = list->findItems(value, Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        } else if (qobject_cast<QCheckBox *>(w)) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        } else if (auto *picker = qobject_cast<QDateTimeEdit *>(w)) {
+            picker->setDate(QDate::fromString(value, Qt::ISODate));
+        } else {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+        }
+    }
+
+    const QList<int> viewButtons = {1, 2, 4, 5, 6, 8, 12, 21, 22, 23, 24, 27};
+    const QList<int> criteriaButtons = {8, 9, 10, 27};
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<testsupport::AppFolder>();
+        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
+        designfilepath.clear();
+        resetcounts();
+    }
+
+    void cleanup()
+    {
+        unloadForms();
+        QCOMPARE(m_dialogs->unexpected, QStringList());
+        m_dialogs.reset();
+        m_app.reset();
+    }
+
+    void qryEmptiesTheForm()
+    {
+        Form2 *f = openRecords();
+        QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
+        QCOMPARE(enabledButtons(f), viewButtons);
+        // Record 1: Cash chosen, a date, Paid ticked.
+        f->datacontrol.recordset()->MoveFirst();
+        QVERIFY(f->radio1(1)->chosen());
+
+        QVERIFY(press(f, QRY));
+        QCOMPARE(enabledButtons(f), criteriaButtons);
+        QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        QCOMPARE(f->datacontrol.RecordSource,
+                 QStringLiteral("SELECT * FROM table1 WHERE 'Name' = '355490490355'"));
+        QVERIFY(f->datacontrol.ReadOnly);
+        dao::Recordset *rs = f->datacontrol.recordset();
+        QVERIFY(rs->BOF() && rs->isEOF());
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(!f->radio1(i)->chosen());
+            QCOMPARE(f->radiocap(i)->Caption(), QStringLiteral("0"));
+        }
+        QCOMPARE(f->textb1(1)->Text(), QString());
+        QCOMPARE(f->textb1(2)->Text(), QString());
+        QCOMPARE(f->mltext1(1)->Text(), QString());
+        QCOMPARE(f->comboxcombo(1)->Text(), QString());
+        QCOMPARE(f->listbox1(1)->Text(), QString());
+        QCOMPARE(f->Check1(1)->Value(), 0);
+        // The date picker shows no value, so it asks for nothing.
+        QVERIFY(!f->datebox1(1)->dateValue().isValid());
+        QCOMPARE(qobject_cast<QDateTimeEdit *>(f->datebox1(1)->widget())->text().trimmed(), QString());
+    }
+
+    void anEmptyPickerOpensOnToday()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        auto *picker = qobject_cast<QDateTimeEdit *>(f->datebox1(1)->widget());
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget *calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+        QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+        // Picking a day gives the picker that date, and the search its condition.
+        QTest::keyClick(calendar->window(), Qt::Key_Escape);
+        picker->setDate(QDate(2024, 3, 6));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("3"));
+    }
+
+    void criteria_data()
+    {
+        QTest::addColumn<QStringList>("filled");
+        QTest::addColumn<QString>("expected");
+
+        const auto row = [](const char *name, QStringList filled, const char *records) {
+            QTest::newRow(name) << filled << QString::fromUtf8(records);
+        };
+        row("text box begins with", {"textb1(1)=ab"}, "1,2");
+        row("multi-line text contains", {"mltext1(1)=ab"}, "2,3");
+        row("drop-down begins with", {"comboxcombo(1)=re"}, "1,4,5");
+        row("list box contains", {"listbox1(1)=Small"}, "1,3,4,6");
+        row("two text boxes, both met", {"textb1(1)=a", "textb1(2)=Ber"}, "1,2");
+        row("unticked check box asks nothing", {"textb1(1)=ab", "Check1(1)", "Check1(1)"}, "1,2");
+        row("ticked check box", {"Check1(1)"}, "1,3,6");
+        row("chosen option button", {"radio1(2)"}, "2,3,6");
+        row("option button of another group", {"radio1(3)"}, "3,4");
+        row("the group's last choice counts", {"radio1(1)", "radio1(2)"}, "2,3,6");
+        row("empty calendar asks nothing", {"textb1(1)=ab"}, "1,2");
+        row("picked date, any time that day", {"datebox1(1)=2024-03-05"}, "1,2");
+        row("picked date and an option", {"datebox1(1)=2024-03-05", "radio1(2)"}, "2");
+        row("every kind at once",
+            {"textb1(1)=c", "textb1(2)=b", "mltext1(1)=about", "comboxcombo(1)=bl", "listbox1(1)=Small",
+             "Check1(1)", "radio1(2)", "radio1(3)", "datebox1(1)=2024-03-06"},
+            "3");
+        row("quote", {"textb1(1)=O'Neill"}, "5");
+        row("quote, other case", {"textb1(1)=o'neill"}, "5");
+        row("quote in contains", {"mltext1(1)='s h"}, "5");
+        row("percent is a percent", {"textb1(1)=50%"}, "6");
+        row("underscore is an underscore", {"textb1(1)=a_b"}, "8");
+        row("star is a star", {"textb1(1)=a*b"}, "10");
+        row("star in contains", {"mltext1(1)=*"}, "10");
+        row("question mark is a question mark", {"textb1(1)=a?b"}, "");
+        row("umlaut in any case", {"textb1(1)=müller"}, "12,13");
+        row("umlaut in a city", {"textb1(2)=KÖ"}, "13");
+        row("nothing met", {"textb1(1)=zzz"}, "");
+        row("one met, the other not", {"textb1(1)=abacus", "textb1(2)=Paris"}, "");
+    }
+
+    void criteria()
+    {
+        QFETCH(QStringList, filled);
+        QFETCH(QString, expected);
+        const QString path = addRecords();
+        const QByteArray before = fileBytes(mdb(QStringLiteral("people")));
+        Form2 *f = openProject(path);
+        QVERIFY(press(f, QRY));
+        for (const QString &what : filled)
+            fill(f, what);
+        QVERIFY(press(f, Start));
+
+        if (expected.isEmpty()) {
+            QCOMPARE(m_dialogs->messages(),
+                     QStringList({"There are no records matching your search criteria."}));
+            QCOMPARE(m_dialogs->shown.first().style, int(rt::vbOKOnly));
+            QCOMPARE(enabledButtons(f), criteriaButtons);
+            QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        } else {
+            QCOMPARE(m_dialogs->messages(), QStringList());
+            const QStringList found = expected.split(QLatin1Char(','));
+            QCOMPARE(panels(f), QStringList({found.first(), QString::number(found.size()), "QUERY"}));
+            QCOMPARE(resultRecords(f), expected);
+            if (found.size() > 1)
+                QCOMPARE(enabledButtons(f), QList<int>({8, 10, 21, 22, 23, 24, 27}));
+            else
+                QCOMPARE(enabledButtons(f), QList<int>({8, 10, 27}));
+        }
+        QVERIFY(f->datacontrol.ReadOnly);
+        unloadForms();
+        QCOMPARE(fileBytes(mdb(QStringLiteral("people"))), before);
+    }
+
+    void startWithNothingFilled()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        const QString blank = f->datacontrol.RecordSource;
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QCOMPARE(enabledButtons(f), criteriaButtons);
+        QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        QCOMPARE(f->datacontrol.RecordSource, blank);
+
+        // The user can fill something in and start again.
+        fill(f, QStringLiteral("textb1(1)=ab"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
+    }
+
+    void startAgainAfterNothingFound()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=zzz"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QVERIFY(f->Toolbar1->buttonEnabled(Start));
+        fill(f, QStringLiteral("textb1(1)=cab"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("3"));
+        QCOMPARE(panels(f), QStringList({"3", "1", "QUERY"}));
+    }
+
+    void oneRecordFound()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=O'Neill"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(panels(f), QStringList({"5", "1", "QUERY"}));
+        QCOMPARE(enabledButtons(f), QList<int>({8, 10, 27}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("O'Neill"));
+        QCOMPARE(f->textb1(2)->Text(), QStringLiteral("Dublin"));
+        QVERIFY(f->radio1(1)->chosen());
+        for (int button : {Start, First, Prev, Next, Last})
+            QVERIFY(!press(f, button));
+        QCOMPARE(panels(f), QStringList({"5", "1", "QUERY"}));
+    }
+
+    void navigationStaysWithinTheResult()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("listbox1(1)=Small"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(panels(f), QStringList({"1", "4", "QUERY"}));
+        const QList<QPair<int, QStringList>> steps = {
+            {Prev, {"1", "abacus"}}, {Next, {"3", "cab"}},     {Next, {"4", "xab"}},   {Last, {"6", "50% off"}},
+            {Next, {"6", "50% off"}}, {Prev, {"4", "xab"}}, {First, {"1", "abacus"}},
+        };
+        for (const auto &[button, shown] : steps) {
+            QVERIFY(press(f, button));
+            QCOMPARE(panels(f), QStringList({shown.at(0), "4", "QUERY"}));
+            QCOMPARE(f->textb1(1)->Text(), shown.at(1));
+            QCOMPARE(enabledButtons(f), QList<int>({8, 10, 21, 22, 23, 24, 27}));
+        }
+    }
+
+    void qryAgainWhileAResultIsShown()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=abacus"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(panels(f), QStringList({"1", "1", "QUERY"}));
+        QVERIFY(f->radio1(1)->chosen());
+        QVERIFY(!f->Toolbar1->buttonEnabled(Start));
+
+        QVERIFY(press(f, QRY));
+        QCOMPARE(enabledButtons(f), criteriaButtons);
+        QCOMPARE(panels(f), QStringList({"1", "1", "QUERY"}));
+        QCOMPARE(f->textb1(1)->Text(), QString());
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(!f->radio1(i)->chosen());
+            QCOMPARE(f->radiocap(i)->Caption(), QStringLiteral("0"));
+        }
+        fill(f, QStringLiteral("radio1(3)"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("3,4"));
+    }
+
+    void retFromAResult()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("listbox1(1)=Small"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(panels(f), QStringList({"1", "4", "QUERY"}));
+        // On to the third record of the result, record 4.
+        QVERIFY(press(f, Next));
+        QVERIFY(press(f, Next));
+        QCOMPARE(panels(f), QStringList({"4", "4", "QUERY"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("xab"));
+
+        QVERIFY(press(f, Ret));
+        QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("table1"));
+        QCOMPARE(panels(f), QStringList({"4", "30", "VIEW"}));
+        QCOMPARE(enabledButtons(f), viewButtons);
+        QVERIFY(f->datacontrol.ReadOnly);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("xab"));
+        dao::Recordset *rs = f->datacontrol.recordset();
+        QCOMPARE(rs->RecordCount(), 30);
+        QCOMPARE(rs->AbsolutePosition(), 3);
+        // The whole table again: Next goes on to record 5, outside the result.
+        QVERIFY(press(f, Next));
+        QCOMPARE(panels(f), QStringList({"5", "30", "VIEW"}));
+    }
+
+    void editTheRecordFound()
+    {
+        // After Ret the form is in VIEW as View leaves it: Edit and Sve
+        // change the record that the search found.
+        const QString path = addRecords();
+        Form2 *f = openProject(path);
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=müller"));
+        QVERIFY(press(f, Start));
+        QVERIFY(press(f, Next));
+        QCOMPARE(panels(f), QStringList({"13", "2", "QUERY"}));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"13", "30", "VIEW"}));
+        QVERIFY(press(f, Edit));
+        records::type(f->textb1(2), QStringLiteral("Koeln"));
+        QVERIFY(press(f, Sve));
+        QCOMPARE(panels(f), QStringList({"13", "30", "VIEW"}));
+        QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT City FROM table1 WHERE recnumber = 13")),
+                 Rows({{"Koeln"}}));
+        QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT count(*) FROM table1 WHERE City = 'Koeln'")),
+                 Rows({{1}}));
+    }
+
+    void retFromTheEmptyForm()
+    {
+        Form2 *f = openRecords();
+        f->datacontrol.recordset()->MoveFirst();
+        f->StatusBar1->setPanelText(2, QStringLiteral("1"));
+        QVERIFY(press(f, QRY));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
+        QCOMPARE(enabledButtons(f), viewButtons);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("filler30"));
+        QCOMPARE(f->datacontrol.recordset()->AbsolutePosition(), 29);
+    }
+
+    void retAfterNothingFound()
+    {
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=zzz"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("filler30"));
+    }
+
+    void retOnAnEmptyTable()
+    {
+        Form2 *f = openProject(addProject(QStringLiteral("empty"), design(), {}));
+        QCOMPARE(panels(f), QStringList({"0", "0", "VIEW"}));
+        QVERIFY(press(f, QRY));
+        QCOMPARE(panels(f), QStringList({"0", "0", "QUERY"}));
+        fill(f, QStringLiteral("textb1(1)=a"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"0", "0", "VIEW"}));
+        QCOMPARE(enabledButtons(f), viewButtons);
+        QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("table1"));
+    }
+
+    void anEditInAResultIsNotStored()
+    {
+        // The data control stays read-only in QUERY: what is typed over a
+        // found record goes nowhere, whatever the user does next.
+        const QString path = addRecords();
+        const Rows before = rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT * FROM table1"));
+        Form2 *f = openProject(path);
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=ab"));
+        QVERIFY(press(f, Start));
+        fill(f, QStringLiteral("textb1(1)=changed"));
+        fill(f, QStringLiteral("Check1(1)"));
+        QVERIFY(press(f, Next));
+        fill(f, QStringLiteral("textb1(2)=changed"));
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(1)=ab"));
+        QVERIFY(press(f, Start));
+        fill(f, QStringLiteral("textb1(1)=again"));
+        QVERIFY(press(f, Ret));
+        QVERIFY(f->datacontrol.ReadOnly);
+        QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT * FROM table1")), before);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("abacus"));
+    }
+
+    void aOneColumnTable()
+    {
+        // No data field at all: table1 holds only recnumber.
+        projectfile::Design d;
+        projectfile::Label l;
+        l.caption = QStringLiteral("Nothing to enter");
+        l.g = tlhw(900, 200, 195, 1600);
+        d.labels << l;
+        Form2 *f = openProject(addProject(QStringLiteral("bare"), d, {{1}, {2}}));
+        QVERIFY(press(f, QRY));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("SELECT * FROM table1 WHERE '' = '355490490355'"));
+        QVERIFY(f->datacontrol.recordset()->BOF() && f->datacontrol.recordset()->isEOF());
+        QCOMPARE(panels(f), QStringList({"2", "2", "QUERY"}));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"2", "2", "VIEW"}));
+    }
+
+    void aFieldNamedLikeTheDigits()
+    {
+        // The empty form's condition compares the second field's name with
+        // 355490490355; a field of that very name must still find nothing.
+        projectfile::Design d;
+        projectfile::Textbox t;
+        t.dataField = QStringLiteral("355490490355");
+        t.g = tlhw(900, 1200, 285, 1935);
+        d.textboxes << t;
+        Form2 *f = openProject(addProject(QStringLiteral("digits"), d, {{1, "a"}, {2, "b"}}));
+        QVERIFY(press(f, QRY));
+        QVERIFY(f->datacontrol.recordset()->BOF() && f->datacontrol.recordset()->isEOF());
+        QCOMPARE(f->textb1(1)->Text(), QString());
+        fill(f, QStringLiteral("textb1(1)=B"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("2"));
+    }
+
+    void aQueryTheEngineRefuses()
+    {
+        // The project names a field that its database does not have (the
+        // database was made for an older design).
+        projectfile::Design d = design();
+        const QString path = addProject(QStringLiteral("older"), d, records());
+        d.textboxes[1].dataField = QStringLiteral("Nick");
+        QCOMPARE(writeProject(path, d), QString());
+        Form2 *f = openProject(path);
+        QVERIFY(press(f, QRY));
+        const QString blank = f->datacontrol.RecordSource;
+        fill(f, QStringLiteral("textb1(2)=x"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nCannot use the "
+                              "record source \"SELECT * FROM table1 WHERE [Nick] LIKE 'x*'\": the table 'table1' has "
+                              "no field 'Nick'."}));
+        QCOMPARE(enabledButtons(f), criteriaButtons);
+        QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        QCOMPARE(f->datacontrol.RecordSource, blank);
+        QCOMPARE(f->textb1(2)->Text(), QStringLiteral("x"));
+
+        // The other fields still serve, and Ret goes back.
+        f->textb1(2)->setText(QString());
+        fill(f, QStringLiteral("textb1(1)=ab"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({"1", "30", "VIEW"}));
+    }
+
+    void aFieldNameThatWouldEndItsBrackets()
+    {
+        // A hand-edited project file: a name with a closing bracket would
+        // end the name early and read the rest as more conditions.
+        projectfile::Design d = design();
+        const QString path = addProject(QStringLiteral("odd"), d, records());
+        d.textboxes[1].dataField = QStringLiteral("City] LIKE '*' AND [Name");
+        QCOMPARE(writeProject(path, d), QString());
+        Form2 *f = openProject(path);
+        QVERIFY(press(f, QRY));
+        fill(f, QStringLiteral("textb1(2)=x"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "
+                              "\"City] LIKE '*' AND [Name\" cannot be used in a search."}));
+        QCOMPARE(enabledButtons(f), criteriaButtons);
+    }
+};
+
+QTEST_MAIN(tst_query)
+#include "tst_query.moc"
