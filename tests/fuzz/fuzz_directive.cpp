@@ -23,12 +23,20 @@ const char directiveFile[] = "fuzz.ddf";
 // The reader opens every source file it is given, relative to the current
 // folder, as makecab runs in the packager's staging folder. A folder of our
 // own, with the kinds of file a package holds, lets inputs name files that
-// exist. It is left behind in the system's temporary folder, under the id of
-// the process, since libFuzzer ends the process without returning.
+// exist. It is removed when the process ends normally (libFuzzer ends it
+// from inside its loop, with exit()).
+fs::path staging;
+
+void removeStagingFolder()
+{
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(staging, ec);
+}
+
 void enterStagingFolder()
 {
-    static bool entered = false;
-    if (entered)
+    if (!staging.empty())
         return;
     const fs::path folder = fs::temp_directory_path() / ("krv-fuzz-directive-" + std::to_string(::getpid()));
     fs::create_directories(folder / "sub");
@@ -44,7 +52,8 @@ void enterStagingFolder()
         out << name << '\n';
     }
     fs::current_path(folder);
-    entered = true;
+    staging = folder;
+    std::atexit(removeStagingFolder);
 }
 
 // A name inside a cabinet is joined to the folder it is unpacked into.

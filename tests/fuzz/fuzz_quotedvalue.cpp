@@ -98,8 +98,8 @@ void readAll(const QByteArray &bytes, int rotation)
         }
         }
         FUZZ_CHECK(r.line() == before + 1, "a read took %d lines", r.line() - before);
-        const QString line = QStringLiteral("line %1: ").arg(r.line());
-        FUZZ_CHECK(ok || error.startsWith(line), "a refusal names another line: %s", qPrintable(error));
+        FUZZ_CHECK(ok || error.startsWith(QStringLiteral("line %1: ").arg(r.line())),
+                   "a refusal names another line: %s", qPrintable(error));
     }
     // At the end every typed read refuses, naming the line after the last.
     QString s, error;

@@ -18,7 +18,8 @@ int main(int argc, char **argv)
 {
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
-        const fs::path p(argv[i]);
+        // Absolute, since a target may change the current folder.
+        const fs::path p = fs::absolute(argv[i]);
         if (fs::is_directory(p)) {
             for (const auto &e : fs::recursive_directory_iterator(p))
                 if (e.is_regular_file())
