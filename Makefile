@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 # FUZZ_MAX_LEN bytes are not generated.
 FUZZ_SECONDS ?= 600
 FUZZ_MAX_LEN ?= 16384
-FUZZ_TARGETS := projectfile quotedvalue settings directive
+FUZZ_TARGETS := projectfile quotedvalue settings directive formcheck
 
 .PHONY: all setup build run run-user test test-sanitize fuzz fuzz-build clean \
         $(addprefix fuzz-,$(FUZZ_TARGETS))

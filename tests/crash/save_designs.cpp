@@ -19,16 +19,16 @@ int main(int argc, char **argv)
     const QString target = QString::fromLocal8Bit(argv[1]);
     projectfile::Design designs[2];
     for (int i = 0; i < 2; ++i) {
-        const projectfile::ReadResult r = projectfile::readFile(QString::fromLocal8Bit(argv[2 + i]));
-        if (!r.ok()) {
-            std::fprintf(stderr, "%s\n", qPrintable(r.error));
+        const Result<projectfile::Design> r = projectfile::readFile(QString::fromLocal8Bit(argv[2 + i]));
+        if (!r) {
+            std::fprintf(stderr, "%s\n", qPrintable(r.error()));
             return 1;
         }
-        designs[i] = r.design;
+        designs[i] = *r;
     }
     for (int i = 1;; i = 1 - i) {
-        if (const QString e = projectfile::saveFile(target, designs[i]); !e.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(e));
+        if (const Result<> saved = projectfile::saveFile(target, designs[i]); !saved) {
+            std::fprintf(stderr, "%s\n", qPrintable(saved.error()));
             return 1;
         }
         std::printf("saved\n");

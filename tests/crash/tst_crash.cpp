@@ -156,8 +156,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString a = dir.filePath(QStringLiteral("a.dbd")), b = dir.filePath(QStringLiteral("b.dbd"));
-        QCOMPARE(projectfile::saveFile(a, design(3000, QStringLiteral("Old"))), QString());
-        QCOMPARE(projectfile::saveFile(b, design(2000, QStringLiteral("New"))), QString());
+        QVERIFY(projectfile::saveFile(a, design(3000, QStringLiteral("Old"))));
+        QVERIFY(projectfile::saveFile(b, design(2000, QStringLiteral("New"))));
         const QByteArray oldDesign = bytes(a), newDesign = bytes(b);
         const QString target = dir.filePath(QStringLiteral("p.dbd"));
         QVERIFY(QFile::copy(a, target));

@@ -96,21 +96,20 @@ bool sameDesign(const Design &a, const Design &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const ReadResult first = parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-    if (!first.ok()) {
-        FUZZ_CHECK(first.error.startsWith(QLatin1String("section ")), "error: %s", qPrintable(first.error));
+    const Result<Design> first = parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!first) {
+        FUZZ_CHECK(first.error().startsWith(QLatin1String("section ")), "error: %s", qPrintable(first.error()));
         return 0;
     }
-    QString error;
-    const QByteArray written = write(first.design, &error);
     // A value the encoding cannot hold (a double quote inside a text, say)
     // makes the writer refuse the design; the designer then does not save.
-    if (!error.isEmpty())
+    const Result<QByteArray> written = write(*first);
+    if (!written)
         return 0;
-    const ReadResult second = parse(written);
-    FUZZ_CHECK(second.ok(), "the written design cannot be read back: %s", qPrintable(second.error));
-    FUZZ_CHECK(sameDesign(first.design, second.design), "the design read back differs:\n%s", written.constData());
-    QString again;
-    FUZZ_CHECK(write(second.design, &again) == written && again.isEmpty(), "a second write differs");
+    const Result<Design> second = parse(*written);
+    FUZZ_CHECK(second.ok(), "the written design cannot be read back: %s", qPrintable(second.error()));
+    FUZZ_CHECK(sameDesign(*first, *second), "the design read back differs:\n%s", written->constData());
+    const Result<QByteArray> again = write(*second);
+    FUZZ_CHECK(again && *again == *written, "a second write differs");
     return 0;
 }

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(gridsize >= 1, "grid size %d", int(gridsize));
 
     const QString again = folder().filePath(QStringLiteral("written.ini"));
-    const QString error = settingsfile::writeGridSize(again, gridsize);
-    FUZZ_CHECK(error.isEmpty(), "%s", qPrintable(error));
+    const Result<> written = settingsfile::writeGridSize(again, gridsize);
+    FUZZ_CHECK(written, "%s", qPrintable(written.error()));
     FUZZ_CHECK(settingsfile::readGridSize(again) == gridsize, "grid size %d does not read back", int(gridsize));
     return 0;
 }
