@@ -79,6 +79,10 @@ public:
     // is not loaded.
     static Form2 *showModeless();
 
+    // Back-up of projects (Bak): the two modal back-up dialogs; the form's
+    // mode, record and pending work stay as they are.
+    void showbackupdialogs();
+
     // --- Entry modes, record navigation and the status bar ---
     // (form2_modes.cpp, form2_navigation.cpp; button indexes in toolbarbuttons.h)
     //

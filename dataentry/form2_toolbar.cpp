@@ -23,6 +23,9 @@ void Form2::Toolbar1_ButtonClick(int index)
         chooser->activateWindow();
         break;
     }
+    case toolbarbutton::Bak: // modal, so the mode is the same when the dialogs close.
+        showbackupdialogs();
+        break;
     case toolbarbutton::View:
         viewMode();
         break;
