@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libgcab-dev gcab libglib2.0-dev
   sqlite3 libsqlite3-dev xvfb xdotool imagemagick poppler-utils xauth fonts-dejavu-core
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,35 @@
+// The user program's check of a project file before it builds a form from
+// it, on any bytes: it never crashes, a refusal names the file, and a file
+// it lets through is one the form can be built from: it has its form size
+// and each kind's count fits the 16-bit counts the form keeps.
+
+#include "fuzzcheck.h"
+
+#include "common/projectfile.h"
+
+#include <QByteArray>
+
+#include <limits>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = QStringLiteral("/projects/p.dbd");
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Result<projectfile::Design> checked = projectfile::readCheckedDesign(bytes, path);
+    if (!checked) {
+        FUZZ_CHECK(checked.error().startsWith(QStringLiteral("The project file %1 cannot be read: ").arg(path)),
+                   "error: %s", qPrintable(checked.error()));
+        return 0;
+    }
+    const projectfile::Design &d = *checked;
+    FUZZ_CHECK(d.hasFormSize, "a design without its form size was let through");
+    const qsizetype counts[] = {d.textboxes.size(), d.labels.size(), d.multilines.size(), d.combos.size(),
+                                d.listboxes.size(), d.images.size(), d.checks.size(),     d.radios.size(),
+                                d.frames.size(),    d.calendars.size()};
+    for (const qsizetype n : counts)
+        FUZZ_CHECK(n <= std::numeric_limits<qint16>::max(), "%lld sections of a kind were let through",
+                   static_cast<long long>(n));
+    // What was let through is what the file holds.
+    FUZZ_CHECK(projectfile::parse(bytes).ok(), "the file itself cannot be read");
+    return 0;
+}
