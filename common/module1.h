@@ -64,6 +64,11 @@ inline QString designfilepath;
 inline QString designfilebase;
 inline qint16 mltextindex = 0;
 
+// The record print's entries: row k from 1 holds a data field name in
+// column 0 and the value its control gave in column 1; row 0 is never used.
+// Each print fills it from row 1 again, as far as the form needs.
+inline QList<std::array<QVariant, 2>> printfields{1};
+
 // Back-up choice.
 inline QStringList backupfiles;
 inline qint16 backupcount = 0;

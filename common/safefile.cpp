@@ -136,4 +136,32 @@ Result<> replaceFile(const QString &replacement, const QString &target)
     return {};
 }
 
+Result<QString> placeUnderNewName(const QString &temporary, const QString &folder, const QString &stem,
+                                  const QString &suffix)
+{
+    const QString first = QDir(folder).filePath(stem + suffix);
+    if (!syncFile(temporary))
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(first, fileproblem::writing(first, systemReason(errno))));
+    const QByteArray from = QFile::encodeName(temporary);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? stem + suffix : QStringLiteral("%1-%2%3").arg(stem).arg(n).arg(suffix);
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray to = QFile::encodeName(path);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+            return path;
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS) {
+            // A file system without the no-replace rename: a hard link fails
+            // on an existing name as well.
+            if (::link(from.constData(), to.constData()) == 0) {
+                ::unlink(from.constData());
+                return path;
+            }
+            error = errno;
+        }
+        if (error != EEXIST)
+            return fail(QStringLiteral("%1 cannot be written: %2").arg(path, fileproblem::writing(path, systemReason(error))));
+    }
+}
+
 } // namespace safefile

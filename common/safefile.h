@@ -24,6 +24,13 @@ Result<> copyFile(const QString &from, const QString &to);
 // which holds for a replacement written beside its target.
 Result<> replaceFile(const QString &replacement, const QString &target);
 
+// Gives the finished file `temporary` the first free name of `folder`/`stem`
+// `suffix`, `stem`-2 `suffix`, `stem`-3 `suffix`, ... in one step that never
+// replaces a file, even one that another program creates meanwhile. Returns
+// the path it now has; on failure `temporary` is left where it was.
+Result<QString> placeUnderNewName(const QString &temporary, const QString &folder, const QString &stem,
+                                  const QString &suffix);
+
 // True when both paths name one existing file.
 bool sameFile(const QString &a, const QString &b);
 

@@ -77,9 +77,24 @@ public:
     void radiocap_Change(int index);
     void mltextbutton1_Click(int index);
 
+    // Record printing: the record as text, an entry (data field and value)
+    // for each bound control in the order of the controls' places on the
+    // form; or an image of the form with the record. Button 12 and its menu
+    // item 2 print the text, item 1 the image.
+    static constexpr int formImageItem = 1;
+    static constexpr int formTextItem = 2;
+    void printformtext();
+    void printformimage();
+    // Fills `printfields` from row 1 and gives the number of entries.
+    int collectprintfields();
+
     // Shows the form modeless, loading (and so building) it first when it
     // is not loaded.
     static Form2 *showModeless();
+
+    // Back-up of projects (Bak): the two modal back-up dialogs; the form's
+    // mode, record and pending work stay as they are.
+    void showbackupdialogs();
 
     // --- Entry modes, record navigation and the status bar ---
     // (form2_modes.cpp, form2_navigation.cpp; button indexes in toolbarbuttons.h)

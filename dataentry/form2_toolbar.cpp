@@ -23,6 +23,12 @@ void Form2::Toolbar1_ButtonClick(int index)
         chooser->activateWindow();
         break;
     }
+    case toolbarbutton::Print:
+        printformtext();
+        break;
+    case toolbarbutton::Bak: // modal, so the mode is the same when the dialogs close.
+        showbackupdialogs();
+        break;
     case toolbarbutton::View:
         viewMode();
         break;
@@ -64,6 +70,12 @@ void Form2::Toolbar1_ButtonClick(int index)
     }
 }
 
-void Form2::Toolbar1_ButtonMenuClick(int, int)
+void Form2::Toolbar1_ButtonMenuClick(int index, int item)
 {
+    if (index != toolbarbutton::Print)
+        return;
+    if (item == formImageItem)
+        printformimage();
+    else if (item == formTextItem)
+        printformtext();
 }

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libgcab-dev gcab libglib2.0-dev
-  sqlite3 xvfb xdotool imagemagick poppler-utils xauth fonts-dejavu-core
+  sqlite3 libsqlite3-dev xvfb xdotool imagemagick poppler-utils xauth fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

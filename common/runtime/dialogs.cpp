@@ -3,6 +3,7 @@
 #include "app.h"
 #include "commondialog.h"
 #include "fontcolourdialog.h"
+#include "printer.h"
 #include "vbcolor.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -159,11 +161,41 @@ public:
     }
     bool showPrinter(CommonDialog &d) override
     {
-        QPrinter printer;
-        QPrintDialog pd(&printer, QApplication::activeWindow());
+        // Without a printer the dialog offers the PDF file in the printed
+        // folder that the document would get.
+        QPrinter device(QPrinter::HighResolution);
+        const QString system = defaultPrinterName();
+        const QString printedFile = printer().nextPrintedFile();
+        if (system.isEmpty()) {
+            device.setOutputFormat(QPrinter::PdfFormat);
+            device.setOutputFileName(printedFile);
+        } else {
+            device.setPrinterName(system);
+        }
+        device.setCopyCount(std::max(1, d.Copies));
+        QPrintDialog pd(&device, QApplication::activeWindow());
+        pd.setObjectName(QStringLiteral("printerdialog"));
+        pd.setOption(QAbstractPrintDialog::PrintToFile, true);
+        pd.setOption(QAbstractPrintDialog::PrintSelection, false);
+        pd.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        pd.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         if (pd.exec() != QDialog::Accepted)
             return false;
-        d.Copies = printer.copyCount();
+        PrintDestination dest;
+        dest.copies = device.copyCount();
+        if (device.outputFormat() == QPrinter::PdfFormat) {
+            const QString chosen = device.outputFileName();
+            if (!chosen.isEmpty()) {
+                dest.pdfFile = QFileInfo(chosen).absoluteFilePath();
+                // The dialog asked before it let another existing file be
+                // chosen; the offered name never replaces an earlier print.
+                dest.replace = dest.pdfFile != QFileInfo(printedFile).absoluteFilePath();
+            }
+        } else {
+            dest.printerName = device.printerName();
+        }
+        d.Copies = dest.copies;
+        printer().setNextDestination(dest);
         return true;
     }
     void popup(QMenu *menu) override { menu->exec(QCursor::pos()); }
@@ -176,6 +208,11 @@ Dialogs *&current()
 }
 
 } // namespace
+
+QString Dialogs::defaultPrinterName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
 
 Dialogs &dialogs()
 {

@@ -42,7 +42,11 @@ public:
     virtual bool showSave(CommonDialog &d) = 0;
     virtual bool showFont(CommonDialog &d) = 0;
     virtual bool showColor(CommonDialog &d) = 0;
+    // Confirmed, the printer dialog sends the document that follows to the
+    // printer or the PDF file chosen in it.
     virtual bool showPrinter(CommonDialog &d) = 0;
+    // The system's default printer, "" when none is set up.
+    virtual QString defaultPrinterName();
     // Shows a popup menu at the pointer; the chosen item's handler has run when it returns.
     virtual void popup(QMenu *menu) = 0;
     // A form has just been shown modally; called before its modal loop runs.

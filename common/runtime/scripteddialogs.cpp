@@ -3,6 +3,7 @@
 #include "app.h"
 #include "commondialog.h"
 #include "form.h"
+#include "printer.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -224,6 +225,8 @@ bool ScriptedDialogs::showPrinter(CommonDialog &)
         unexpected << QStringLiteral("no answer for the printer dialog");
         return false;
     }
+    if (a.ok)
+        printer().setNextDestination(PrintDestination{});
     return a.ok;
 }
 

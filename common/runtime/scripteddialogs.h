@@ -52,7 +52,12 @@ public:
     bool showSave(CommonDialog &d) override;
     bool showFont(CommonDialog &d) override;
     bool showColor(CommonDialog &d) override;
+    // A confirmed printer dialog sends the document to a PDF file in the
+    // printed folder.
     bool showPrinter(CommonDialog &d) override;
+    // Tests never reach a printer of the machine: documents printed without
+    // the dialog go to the printed folder as well.
+    QString defaultPrinterName() override { return {}; }
     void popup(QMenu *menu) override;
     void modalShown(Form *form) override;
 

@@ -47,6 +47,10 @@ void Toolbar::addButton(const ButtonDef &def)
     if (def.style == Separator) {
         auto *gap = new QWidget(this);
         gap->setFixedWidth(8);
+        // In a toolbar squeezed below its buttons' widths the gap overlaps
+        // its neighbour (the Print button's menu arrow); it has no action,
+        // so the clicks go through to the button.
+        gap->setAttribute(Qt::WA_TransparentForMouseEvents);
         e.widget = gap;
     } else {
         auto *b = new QToolButton(this);
@@ -84,6 +88,11 @@ void Toolbar::addButton(const ButtonDef &def)
     }
     m_layout->insertWidget(m_layout->count() - 1, e.widget);
     m_buttons.append(e);
+    // A drop-down button keeps its menu arrow at its right edge within reach
+    // when a squeezed toolbar lets its neighbour overlap it.
+    for (const Entry &b : m_buttons)
+        if (b.def.style == DropDown)
+            b.widget->raise();
 }
 
 void Toolbar::addSeparator()

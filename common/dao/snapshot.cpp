@@ -1,0 +1,127 @@
+#include "snapshot.h"
+
+#include "common/fileproblem.h"
+#include "common/safefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace dao {
+
+namespace {
+
+// Closes a connection however the copy ends.
+struct Handle
+{
+    sqlite3 *db = nullptr;
+    ~Handle() { sqlite3_close_v2(db); }
+};
+
+bool isBusy(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool hasSqliteHeader(const QString &path)
+{
+    QFile file(path);
+    static const QByteArray header("SQLite format 3\0", 16);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == header;
+}
+
+QString errorText(sqlite3 *db, int code)
+{
+    const char *text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return QString::fromUtf8(text ? text : sqlite3_errstr(code));
+}
+
+void removeTemporary(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+Result<> copyDatabase(const QString &from, const QString &to)
+{
+    const auto failure = [&](const QString &why) {
+        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, why));
+    };
+    if (!QFileInfo(from).isFile())
+        return failure(fileproblem::reading(from, QString()));
+    if (safefile::sameFile(from, to))
+        return {};
+    if (!hasSqliteHeader(from))
+        return failure(QStringLiteral("it is not a database that this program can open"));
+
+    Handle source;
+    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK)
+        return failure(fileproblem::reading(from, errorText(source.db, rc)));
+
+    // The temporary file is made here rather than by SQLite, so that a
+    // folder that cannot be written says why in the system's own words.
+    const QString temporary = safefile::temporaryPathBeside(to);
+    {
+        QFile made(temporary);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return failure(fileproblem::writing(to, made.errorString()));
+    }
+    Handle target;
+    rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &target.db,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = fileproblem::writing(to, errorText(target.db, rc));
+        removeTemporary(temporary);
+        return failure(why);
+    }
+
+    sqlite3_backup *backup = sqlite3_backup_init(target.db, "main", source.db, "main");
+    if (!backup) {
+        const QString why = fileproblem::writing(to, errorText(target.db, sqlite3_errcode(target.db)));
+        removeTemporary(temporary);
+        return failure(why);
+    }
+    // All pages in one step: the copy is one read transaction on the source,
+    // so it is one committed state of it.
+    int tries = 0;
+    do {
+        rc = sqlite3_backup_step(backup, -1);
+        if (isBusy(rc) && ++tries < SnapshotBusyTries)
+            sqlite3_sleep(SnapshotBusyWaitMs);
+        else
+            break;
+    } while (true);
+    const int stepped = rc;
+    rc = sqlite3_backup_finish(backup);
+
+    QString why;
+    if (isBusy(stepped))
+        why = QStringLiteral("the database stayed locked by a change being written to it; "
+                             "try again once that change is saved or cancelled");
+    else if (stepped != SQLITE_DONE)
+        why = (stepped & 0xff) == SQLITE_NOTADB || (stepped & 0xff) == SQLITE_CORRUPT
+                  ? QStringLiteral("it is not a database that this program can open")
+                  : fileproblem::writing(to, errorText(target.db, stepped));
+    else if (rc != SQLITE_OK)
+        why = fileproblem::writing(to, errorText(target.db, rc));
+    sqlite3_close_v2(target.db);
+    target.db = nullptr;
+    if (!why.isEmpty()) {
+        removeTemporary(temporary);
+        return failure(why);
+    }
+
+    QFile::setPermissions(temporary, QFileInfo(from).permissions());
+    if (Result<> r = safefile::replaceFile(temporary, to); !r) {
+        removeTemporary(temporary);
+        return failure(r.error());
+    }
+    return {};
+}
+
+} // namespace dao

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/result.h"
+
+#include <QString>
+#include <QStringList>
+
+// The copying behind the back-up dialogs: each chosen project is its project
+// file and its database, both in the database folder, copied under the same
+// names into a target folder.
+namespace projectbackup {
+
+// The database that goes with a project file: its name less the last three
+// characters ("dbd"), then "mdb". sales.dbd goes with sales.mdb.
+QString databaseName(const QString &projectFile);
+
+// A file's full name in a folder. The root ("/") gives "/name", never "//name".
+QString targetPath(const QString &folder, const QString &fileName);
+
+// The files of the chosen projects in the order they are copied: each project
+// file, then its database.
+QStringList filesOf(const QStringList &projectFiles);
+
+// Refuses a target that is the source folder itself: copying a file onto
+// itself backs nothing up.
+Result<> checkTarget(const QString &sourceFolder, const QString &targetFolder);
+
+// Bytes of all the files to copy. Fails, naming it, on the first file that
+// is missing or cannot be read.
+Result<qint64> totalSize(const QString &sourceFolder, const QStringList &projectFiles);
+
+// Copies the files in order, each over an earlier copy of its name only once
+// it is complete. Stops at the first copy that fails; the copies made before
+// it stay, and their target paths are in `made`, in order.
+Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
+                      const QStringList &projectFiles, QStringList *made);
+
+} // namespace projectbackup
