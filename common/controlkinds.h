@@ -3,6 +3,7 @@
 #include "kinds.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -24,12 +25,30 @@ struct KindInfo
     // that hold no data.
     QString canvasDataArray;
     QString formDataArray;
+    // Every array an element of the kind is made of, in the order they are
+    // unloaded when it goes (the visible array last where its companions lie
+    // in it).
+    QStringList canvasParts;
+    QStringList formParts;
+    // The array a press on the canvas lands on; it selects and drags the
+    // visible array. Empty for the group frame, whose press has its own rules.
+    QString canvasPressed;
     // The column type of the data field: one of the column* constants.
     int columnType;
     // How the field check and Create name the kind to the user.
     QString shownName;
     // The place in `fieldkinds`, -1 for the kinds without a data field.
     int fieldOrder;
+    // The caption (or text) a new element gets, followed by its index;
+    // empty for the kinds that show none.
+    QString captionPrefix;
+    // The size a new element gets when the properties dialog gives none; 0
+    // where the template's own size stands.
+    float defaultWidth;
+    float defaultHeight;
+    // The start of the field check's message, "This TextBox - "; empty for
+    // the calendar, whose message names no element.
+    QString checkPrefix;
 
     bool hasField() const { return fieldOrder >= 0; }
 };

@@ -1,5 +1,7 @@
 #include "form2.h"
 
+#include "toolbarbuttons.h"
+
 #include "common/runtime/entrytoolbar.h"
 #include "common/runtime/pictures.h"
 #include "common/runtime/toolbar.h"
@@ -110,21 +112,12 @@ void Form2::setupToolbar()
 void Form2::setupStatusBar()
 {
     StatusBar1 = new rt::StatusBar(QStringLiteral("StatusBar1"), this, 255);
-    const QString recTip = QStringLiteral("Unique number identifying this record in the database");
-    const QString countTip = QStringLiteral("Total number of records in the database or query search");
-    const QString statusTip = QStringLiteral("Displays the STATUS of the database");
-    StatusBar1->addPanel(QStringLiteral("Record Number"), recTip, 1485, 1440);
-    StatusBar1->addPanel(QStringLiteral("NUM"), recTip, 585, 440);
-    StatusBar1->addPanel(QStringLiteral("Number of Records"), countTip, 1800, 1440);
-    StatusBar1->addPanel(QStringLiteral("NUM"), countTip, 585, 440);
-    StatusBar1->addPanel(QStringLiteral("STATUS"), statusTip, 900, 440);
-    StatusBar1->addPanel(QStringLiteral("VIEW"), statusTip, 645, 440);
+    rt::addEntryStatusPanels(*StatusBar1, 6);
 }
 
 void Form2::Form_Load()
 {
-    for (int i = 4; i <= 24; ++i)
-        Toolbar1->setButtonEnabled(i, false);
+    disableRecordButtons();
     builddataform();
 }
 
@@ -163,4 +156,12 @@ rt::ControlArray *Form2::controlArray(const QString &name)
             return a;
     }
     return nullptr;
+}
+
+void Form2::disableRecordButtons()
+{
+    // From View to Last: everything but leaving and connecting waits for a
+    // database, and the back-up waits for nothing.
+    for (int i = toolbarbutton::View; i <= toolbarbutton::Last; ++i)
+        Toolbar1->setButtonEnabled(i, false);
 }

@@ -30,7 +30,7 @@ public:
     Form2();
     ~Form2() override;
 
-    // Disables buttons 4 to 24 and builds the form from `designfilepath`.
+    // Disables the buttons from View to Last and builds the form from `designfilepath`.
     void Form_Load();
     // Lets go of the databases, so that the files can be converted,
     // replaced or backed up while the form is not loaded.
@@ -60,6 +60,8 @@ public:
 
     // The array of that name (as the kinds table names them), null for none.
     rt::ControlArray *controlArray(const QString &name);
+    // The buttons from View to Last wait for a built form.
+    void disableRecordButtons();
 
     // Reads the project file `designfilepath` and builds the form from it,
     // bound to its database, on the last record. Shows a message and leaves

@@ -1,6 +1,8 @@
 #include "form2.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
+#include "common/runtime/designlook.h"
 #include "common/projectfile.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
@@ -147,11 +149,7 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     for (const projectfile::Label &s : d.labels) {
         rt::Control *c = deslabel1.Load(++labelcount);
         c->setCaption(s.caption);
-        c->setForeColor(s.foreColor);
-        c->setFontName(s.fontName);
-        c->setFontBold(s.fontBold);
-        c->setFontItalic(s.fontItalic);
-        c->setFontSize(s.fontSize);
+        rt::applyLook(c, s);
         // Given after the caption and font, each of which sizes the label to
         // its caption, the stored size stays as on the canvas.
         c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
@@ -180,8 +178,7 @@ QStringList Form2::loadelements(const projectfile::Design &d)
         c->setTop(s.g.top);
         c->setLeft(s.g.left);
         c->setWidth(s.g.width);
-        for (const QString &item : s.items)
-            c->AddItem(item);
+        rt::addItems(c, s.items);
         datacontrol.bind(c);
         c->setVisible(true);
     }
@@ -190,8 +187,7 @@ QStringList Form2::loadelements(const projectfile::Design &d)
         rt::Control *c = listbox1.Load(++listboxcount);
         c->DataField = s.dataField;
         c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        for (const QString &item : s.items)
-            c->AddItem(item);
+        rt::addItems(c, s.items);
         datacontrol.bind(c);
         c->setVisible(true);
     }
@@ -211,11 +207,7 @@ QStringList Form2::loadelements(const projectfile::Design &d)
         c->setCaption(s.caption);
         c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
         c->setValue(s.value);
-        c->setForeColor(s.foreColor);
-        c->setFontName(s.fontName);
-        c->setFontSize(s.fontSize);
-        c->setFontBold(s.fontBold);
-        c->setFontItalic(s.fontItalic);
+        rt::applyLook(c, s);
         datacontrol.bind(c);
         c->setVisible(true);
     }
@@ -228,11 +220,7 @@ QStringList Form2::loadelements(const projectfile::Design &d)
         cap->DataField = s.dataField;
         button->setCaption(s.caption);
         button->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        button->setForeColor(s.foreColor);
-        button->setFontName(s.fontName);
-        button->setFontSize(s.fontSize);
-        button->setFontBold(s.fontBold);
-        button->setFontItalic(s.fontItalic);
+        rt::applyLook(button, s);
         button->Tag = s.tag;
         datacontrol.bind(cap);
         button->setVisible(true);
@@ -295,12 +283,12 @@ void Form2::clearbuild()
 {
     datacontrol.unbindAll();
     datacontrol.release();
-    for (rt::ControlArray *a : {&textb1, &deslabel1, &mltext1, &mltextbutton1, &comboxcombo, &listbox1, &Image1,
-                                &Check1, &radio1, &radiocap, &radframe, &datebox1})
-        a->unloadAll();
+    for (const KindInfo &kind : allkinds()) {
+        for (const QString &name : kind.formParts)
+            controlArray(name)->unloadAll();
+    }
     resetcounts();
-    for (int i = 4; i <= 24; ++i)
-        Toolbar1->setButtonEnabled(i, false);
+    disableRecordButtons();
     setCaption(QStringLiteral("Korvel DataBase - User Control"));
     setClientSize(10035, 4950);
     centreOnScreen();

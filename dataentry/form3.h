@@ -17,7 +17,6 @@ public:
 
     // Lists the database folder and unloads the data-entry form.
     void Form_Load();
-    void Form_Unload() {}
 
     // The list of "*.dbd" files of one folder.
     std::unique_ptr<rt::Control> File1;

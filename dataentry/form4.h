@@ -17,7 +17,6 @@ public:
 
     // Takes the text of Form2's mltext1(mltextindex).
     void Form_Load();
-    void Form_Unload() {}
 
     std::unique_ptr<rt::Control> mltextlarge;
     std::unique_ptr<rt::Control> closemltext;

@@ -297,7 +297,7 @@ void attributesform::applyFlags()
 void attributesform::fontbutton_Click()
 {
     rt::CommonDialog &cd = commonDialog();
-    cd.Flags = 259; // screen and printer fonts, with the effects box (colour)
+    cd.Flags = rt::dialogFlag::screenFonts | rt::dialogFlag::printerFonts | rt::dialogFlag::effects;
     cd.ShowFont();
 }
 

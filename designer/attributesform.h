@@ -23,7 +23,6 @@ public:
 
     // Opening: empties or fills the boxes, disables what the flags turn off.
     void Form_Load();
-    void Form_Unload() {}
 
     std::unique_ptr<rt::Control> Label1;
     std::unique_ptr<rt::Control> displaytext;

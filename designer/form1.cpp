@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
 #include "common/runtime/entrytoolbar.h"
 #include "common/runtime/pictures.h"
@@ -128,12 +129,8 @@ Form1::Form1()
         "This Toolbar is for reference only. None of these buttons are selectable during the Design phase."));
     Toolbar1->setInert(true);
     StatusBar1 = new rt::StatusBar(QStringLiteral("StatusBar1"), this, 255);
-    const QString recTip = QStringLiteral("Unique number identifying this record in the database");
-    const QString countTip = QStringLiteral("Total number of records in the database or query search");
-    StatusBar1->addPanel(QStringLiteral("Record Number"), recTip, 1485, 1440);
-    StatusBar1->addPanel(QStringLiteral("NUM"), recTip, 585, 440);
-    StatusBar1->addPanel(QStringLiteral("Number of Records"), countTip, 1800, 1440);
-    StatusBar1->addPanel(QStringLiteral("NUM"), countTip, 585, 440);
+    // The reference copy shows the record number and count, not the mode.
+    rt::addEntryStatusPanels(*StatusBar1, 4);
 
     cmmndialog1.FontName.clear();
     cmmndialog1.FontSize = 10;
@@ -172,40 +169,32 @@ rt::ControlArray *Form1::arrayOf(const rt::Control *c)
 {
     if (!c)
         return nullptr;
-    for (rt::ControlArray *a :
-         {&textb1, &deslabel1, &mltextframe1, &mltext1, &mltextbutton1, &combox1, &comboboxlabel,
-          &comboxcombo, &listbox1, &Image1, &Check1, &radio1, &radiocap, &radframe, &datebox1}) {
-        if (a->name() == c->arrayName() && a->at(c->index()) == c)
-            return a;
-    }
-    return nullptr;
+    rt::ControlArray *a = controlArray(c->arrayName());
+    return a && a->at(c->index()) == c ? a : nullptr;
+}
+
+QList<rt::ControlArray *> Form1::canvasParts(const KindInfo &kind)
+{
+    QList<rt::ControlArray *> parts;
+    for (const QString &name : kind.canvasParts)
+        parts << controlArray(name);
+    return parts;
 }
 
 void Form1::clearform()
 {
-    struct Pass {
-        rt::ControlArray *bound;
-        rt::ControlArray *probed;
-        std::vector<rt::ControlArray *> unloaded;
-    };
-    const Pass passes[] = {
-        {&textb1, &textb1, {&textb1}},
-        {&deslabel1, &deslabel1, {&deslabel1}},
-        {&mltext1, &mltextframe1, {&mltext1, &mltextbutton1, &mltextframe1}},
-        {&listbox1, &listbox1, {&listbox1}},
-        {&combox1, &combox1, {&combox1, &comboboxlabel, &comboxcombo}},
-        {&Image1, &Image1, {&Image1}},
-        {&Check1, &Check1, {&Check1}},
-        {&radio1, &radio1, {&radio1, &radiocap}},
-        {&radframe, &radframe, {&radframe}},
-        {&datebox1, &datebox1, {&datebox1}},
-    };
-    for (const Pass &p : passes) {
-        const int bound = p.bound->UBound();
+    for (const KindInfo &kind : allkinds()) {
+        const QList<rt::ControlArray *> parts = canvasParts(kind);
+        int bound = 0;
+        for (const rt::ControlArray *a : parts)
+            bound = std::max(bound, a->UBound());
+        // An element goes with its companions; a hole in the visible array
+        // has none to take.
+        const rt::ControlArray *visible = controlArray(kind.canvasArray);
         for (int n = 1; n <= bound; ++n) {
-            if (!p.probed->exists(n))
+            if (!visible->exists(n))
                 continue;
-            for (rt::ControlArray *a : p.unloaded)
+            for (rt::ControlArray *a : parts)
                 a->Unload(n);
         }
     }

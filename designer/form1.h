@@ -6,6 +6,7 @@
 
 #include <memory>
 
+struct KindInfo;
 class QMenu;
 class QAction;
 
@@ -60,9 +61,8 @@ public:
 
     // Lays out the grid and clears attrcancel.
     void Form_Load();
-    void Form_Unload() {}
 
-    // Empties the canvas in ten passes, keeping every template.
+    // Empties the canvas kind by kind, keeping every template.
     void clearform();
     // Shows the grid for the current size and grid spacing.
     void redrawgrid();
@@ -92,6 +92,8 @@ public:
 
     // The array that holds a control, and whether a frame is a group frame.
     rt::ControlArray *arrayOf(const rt::Control *c);
+    // The arrays an element of the kind is made of, in the order of its row.
+    QList<rt::ControlArray *> canvasParts(const KindInfo &kind);
 
     // Puts a group frame behind every other control (the grid still behind
     // it), where drawing it leaves it, so that what lies under it can be

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
 #include "common/runtime/dialogs.h"
 #include "common/vbconv.h"
@@ -38,23 +39,17 @@ void Form1::wireHandlers()
     Check1.tmpl()->setEatsMouse(true);
     radio1.tmpl()->setEatsMouse(true);
 
-    // The arrays whose presses select, each with its selection and drag
-    // target: the multi-line text is moved by its frame.
-    struct Selecting {
-        ControlArray *pressed;
-        ControlArray *target;
-    };
-    const Selecting selecting[] = {
-        {&textb1, &textb1},   {&deslabel1, &deslabel1}, {&mltext1, &mltextframe1},
-        {&combox1, &combox1}, {&listbox1, &listbox1},   {&Image1, &Image1},
-        {&Check1, &Check1},   {&radio1, &radio1},       {&datebox1, &datebox1},
-    };
-    for (const Selecting &s : selecting) {
-        ControlArray *target = s.target;
-        s.pressed->MouseDown = [this, target](int index, int button, int, float x, float y) {
+    // A press on a placed control selects it and drags its kind's visible
+    // array: the multi-line text is moved by its frame.
+    for (const KindInfo &k : allkinds()) {
+        if (k.canvasPressed.isEmpty())
+            continue;
+        ControlArray *target = controlArray(k.canvasArray);
+        ControlArray *pressed = controlArray(k.canvasPressed);
+        pressed->MouseDown = [this, target](int index, int button, int, float x, float y) {
             placedMouseDown(*target, index, button, x, y);
         };
-        s.pressed->MouseUp = [this, target](int, int, int, float, float) { placedMouseUp(*target); };
+        pressed->MouseUp = [this, target](int, int, int, float, float) { placedMouseUp(*target); };
     }
 
     // The runtime hands a drag's release to the dragged control, which for a
@@ -74,21 +69,20 @@ void Form1::wireHandlers()
             r->setValue(-1);
     };
 
-    struct Dropping {
-        ControlArray *dropped;
-        ControlArray *target;
-    };
-    const Dropping dropping[] = {
-        {&textb1, &textb1},         {&deslabel1, &deslabel1}, {&mltext1, &mltextframe1},
-        {&mltextframe1, &mltextframe1}, {&combox1, &combox1}, {&listbox1, &listbox1},
-        {&Image1, &Image1},         {&Check1, &Check1},       {&radio1, &radio1},
-        {&datebox1, &datebox1},
-    };
-    for (const Dropping &d : dropping) {
-        ControlArray *dropped = d.dropped, *target = d.target;
-        d.dropped->DragDrop = [this, dropped, target](int index, Control *source, float x, float y) {
-            placedDragDrop(*dropped, *target, index, source, x, y);
-        };
+    // A drop on a placed control (or on the multi-line text's frame) lands
+    // on the canvas beneath it.
+    for (const KindInfo &k : allkinds()) {
+        if (k.canvasPressed.isEmpty())
+            continue;
+        ControlArray *target = controlArray(k.canvasArray);
+        QList<ControlArray *> dropped{controlArray(k.canvasPressed)};
+        if (k.canvasPressed != k.canvasArray)
+            dropped << target;
+        for (ControlArray *d : dropped) {
+            d->DragDrop = [this, d, target](int index, Control *source, float x, float y) {
+                placedDragDrop(*d, *target, index, source, x, y);
+            };
+        }
     }
 
     onDragDrop = [this](Control *source, float x, float y) {

@@ -3,6 +3,7 @@
 #include "attributesform.h"
 #include "placingrules.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
@@ -22,6 +23,21 @@ constexpr float NewTop = 700; // just below the reference toolbar
 QString numbered(const char *text, int n)
 {
     return QString::fromLatin1(text) + QString::number(n);
+}
+
+// The caption element n of a kind is placed with, "Textbox 3".
+QString defaultCaption(controlkind kind, int n)
+{
+    return kindinfo(kind).captionPrefix + QString::number(n);
+}
+
+// The dialog's width and height, or the kind's own where it gave none.
+void defaultSize(controlkind kind)
+{
+    if (ctlwidth == 0)
+        ctlwidth = qint16(kindinfo(kind).defaultWidth);
+    if (ctlheight == 0)
+        ctlheight = qint16(kindinfo(kind).defaultHeight);
 }
 
 // Shows the properties dialog for a new control of a kind. A dialog left
@@ -58,11 +74,8 @@ void Form1::addtextbox()
     askproperties(controlkind::textbox);
 
     t->setForeColor(cmmndialog1.Color);
-    t->setText(numbered("Textbox ", n));
-    if (ctlwidth == 0)
-        ctlwidth = 1500;
-    if (ctlheight == 0)
-        ctlheight = 315;
+    t->setText(defaultCaption(controlkind::textbox, n));
+    defaultSize(controlkind::textbox);
     t->DataField = fieldname;
     t->setWidth(ctlwidth);
     t->setHeight(ctlheight);
@@ -81,7 +94,7 @@ void Form1::addlabel()
     applycurrentfont(l, cmmndialog1, deslabel1.tmpl()->FontName());
     l->setForeColor(cmmndialog1.Color);
     if (disptext.isEmpty())
-        disptext = numbered("Label ", n);
+        disptext = defaultCaption(controlkind::label, n);
     l->setCaption(disptext);
     l->setVisible(true);
     l->ZOrder(0);
@@ -101,7 +114,7 @@ void Form1::addmultilinetext()
     frame->Move(NewLeft, NewTop);
     frame->setCaption(numbered("mltextframe ", n));
     text->Move(0, 0);
-    text->setText(numbered("MultiLine Text ", n));
+    text->setText(defaultCaption(controlkind::multilinetext, n));
     placingrules::layoutmultiline(text, button, frame);
     text->setForeColor(cmmndialog1.Color);
     frame->setVisible(true);
@@ -122,12 +135,9 @@ void Form1::addcombobox()
     label->Move(NewLeft + 60, NewTop + 60);
     list->Move(NewLeft, NewTop);
     if (disptext.isEmpty())
-        disptext = numbered("Combo Box ", n);
+        disptext = defaultCaption(controlkind::combobox, n);
     label->setCaption(disptext);
-    if (ctlwidth == 0)
-        ctlwidth = 1500;
-    if (ctlheight == 0)
-        ctlheight = 315;
+    defaultSize(controlkind::combobox);
     picture->setWidth(ctlwidth);
     picture->setHeight(ctlheight);
     list->DataField = fieldname;
@@ -194,7 +204,7 @@ void Form1::addcheckbox()
     askproperties(controlkind::checkbox);
 
     if (disptext.isEmpty())
-        disptext = numbered("Checkbox ", n);
+        disptext = defaultCaption(controlkind::checkbox, n);
     c->setValue(0);
     c->setForeColor(cmmndialog1.Color);
     if (cmmndialog1.FontName.isEmpty())
@@ -222,7 +232,7 @@ void Form1::addradiobutton()
         cmmndialog1.FontName = QStringLiteral("Arial");
     applycurrentfont(r, cmmndialog1);
     if (disptext.isEmpty())
-        disptext = numbered("Radio button ", n);
+        disptext = defaultCaption(controlkind::radiobutton, n);
     r->setCaption(disptext);
     r->Tag.clear();
     r->setVisible(true);
@@ -239,7 +249,7 @@ void Form1::addcalendar()
 
     d->setDateValue(QDateTime::currentDateTime());
     d->DataField = fieldname;
-    d->setWidth(1515);
-    d->setHeight(315);
+    d->setWidth(kindinfo(controlkind::calendar).defaultWidth);
+    d->setHeight(kindinfo(controlkind::calendar).defaultHeight);
     d->setVisible(true);
 }

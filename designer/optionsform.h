@@ -13,7 +13,6 @@ class optionsform : public rt::Form
 public:
     optionsform();
     void Form_Load() {}
-    void Form_Unload() {}
 
     std::unique_ptr<rt::Control> Label1;
     std::unique_ptr<rt::Control> gridsizetext;

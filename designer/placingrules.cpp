@@ -3,6 +3,7 @@
 
 #include "form1.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
 
 using namespace Module1;
@@ -55,16 +56,8 @@ void setwantflags(controlkind kind)
 
 rt::ControlArray *carrierarray(Form1 &canvas, controlkind kind)
 {
-    switch (kind) {
-    case controlkind::textbox: return &canvas.textb1;
-    case controlkind::multilinetext: return &canvas.mltext1;
-    case controlkind::combobox: return &canvas.comboxcombo;
-    case controlkind::listbox: return &canvas.listbox1;
-    case controlkind::checkbox: return &canvas.Check1;
-    case controlkind::radiobutton: return &canvas.radiocap;
-    case controlkind::calendar: return &canvas.datebox1;
-    default: return nullptr;
-    }
+    const QString &name = kindinfo(kind).canvasDataArray;
+    return name.isEmpty() ? nullptr : canvas.controlArray(name);
 }
 
 rt::Control *fieldcarrier(Form1 &canvas, controlkind kind, int index)

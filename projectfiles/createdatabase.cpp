@@ -6,7 +6,7 @@
 #include "designer/form1.h"
 
 #include "common/dao/dao.h"
-#include "common/kinds.h"
+#include "common/controlkinds.h"
 #include "common/module1.h"
 #include "common/projectfile.h"
 #include "common/quotedvalue.h"
@@ -19,6 +19,10 @@
 #include <QFile>
 
 using namespace Module1;
+
+// The kinds table names the engine's column types by number.
+static_assert(int(dao::dbText) == columnText && int(dao::dbMemo) == columnMemo
+              && int(dao::dbBoolean) == columnYesNo && int(dao::dbDate) == columnDate);
 
 namespace projectfiles {
 
@@ -105,12 +109,6 @@ QString databaseInUse(const QStringList &paths)
     return {};
 }
 
-struct Column {
-    rt::ControlArray *visible;
-    rt::ControlArray *carrier;
-    int type;
-    QString kind;
-};
 
 } // namespace
 
@@ -127,26 +125,19 @@ Result<QStringList> appendfields(Form1 &f)
         return fail(failed(QStringLiteral("Opening the new database"),
                            QStringLiteral("%1 has no table table1").arg(datafile)));
     }
-    const QList<Column> columns = {
-        {&f.textb1, &f.textb1, dao::dbText, QStringLiteral("TextBox")},
-        {&f.mltextframe1, &f.mltext1, dao::dbMemo, QStringLiteral("Multiline TextBox")},
-        {&f.combox1, &f.comboxcombo, dao::dbText, QStringLiteral("ComboBox")},
-        {&f.listbox1, &f.listbox1, dao::dbText, QStringLiteral("ListBox")},
-        {&f.Check1, &f.Check1, dao::dbBoolean, QStringLiteral("CheckBox")},
-        {&f.radio1, &f.radiocap, dao::dbText, QStringLiteral("Radio Button")},
-        {&f.datebox1, &f.datebox1, dao::dbDate, QStringLiteral("Calendar")},
-    };
-    for (const Column &c : columns) {
-        ctlindex = qint16(c.visible->UBound());
+    for (const KindInfo *k : fieldkindinfo()) {
+        const rt::ControlArray *visible = f.controlArray(k->canvasArray);
+        const rt::ControlArray *carrier = f.controlArray(k->canvasDataArray);
+        ctlindex = qint16(visible->UBound());
         if (ctlindex == 0)
             continue;
         for (selindex = 1; selindex <= ctlindex; ++selindex) {
-            if (!c.visible->exists(selindex) || !c.carrier->exists(selindex))
+            if (!visible->exists(selindex) || !carrier->exists(selindex))
                 continue;
-            const QString name = c.carrier->at(selindex)->DataField;
-            const dao::Status s = table->appendField(name, c.type);
+            const QString name = carrier->at(selindex)->DataField;
+            const dao::Status s = table->appendField(name, k->columnType);
             if (!s)
-                refused << QStringLiteral("%1 %2 (%3): %4").arg(c.kind).arg(selindex).arg(name, s.error);
+                refused << QStringLiteral("%1 %2 (%3): %4").arg(k->shownName).arg(selindex).arg(name, s.error);
         }
     }
     db->RefreshTableDefs();

@@ -2,7 +2,9 @@
 
 #include "designer/form1.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
+#include "common/runtime/designlook.h"
 
 #include <QDir>
 
@@ -59,7 +61,7 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         const int k = ++textboxcount;
         rt::Control *c = fresh(f.textb1, k);
         c->DataField = t.dataField;
-        c->setText(QStringLiteral("Textbox ") + QString::number(k));
+        c->setText(kindinfo(controlkind::textbox).captionPrefix + QString::number(k));
         place(c, t.g);
         c->setForeColor(t.foreColor);
         show(c, true);
@@ -69,11 +71,7 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         const int k = ++labelcount;
         rt::Control *c = fresh(f.deslabel1, k);
         c->setCaption(l.caption);
-        c->setForeColor(l.foreColor);
-        c->setFontName(l.fontName);
-        c->setFontBold(l.fontBold);
-        c->setFontItalic(l.fontItalic);
-        c->setFontSize(l.fontSize);
+        rt::applyLook(c, l);
         // A label sizes itself to its caption whenever its caption or font is
         // set; the size it was saved with is given last, so that it stays.
         place(c, l.g);
@@ -111,8 +109,7 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         caption->setLeft(c.g.left + 60);
         picture->setHeight(c.g.height);
         picture->setWidth(c.g.width);
-        for (const QString &item : c.items)
-            list->AddItem(item);
+        rt::addItems(list, c.items);
         show(picture, false);
         show(caption, true);
     }
@@ -122,8 +119,7 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         rt::Control *c = fresh(f.listbox1, k);
         c->DataField = l.dataField;
         place(c, l.g);
-        for (const QString &item : l.items)
-            c->AddItem(item);
+        rt::addItems(c, l.items);
         show(c, false);
     }
 
@@ -153,11 +149,7 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         c->setCaption(x.caption);
         place(c, x.g);
         c->setValue(x.value);
-        c->setForeColor(x.foreColor);
-        c->setFontName(x.fontName);
-        c->setFontSize(x.fontSize);
-        c->setFontBold(x.fontBold);
-        c->setFontItalic(x.fontItalic);
+        rt::applyLook(c, x);
         show(c, false);
     }
 
@@ -170,11 +162,7 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         place(c, o.g);
         // Chosen while it still lies on the canvas itself.
         c->setValue(o.value ? -1 : 0);
-        c->setForeColor(o.foreColor);
-        c->setFontName(o.fontName);
-        c->setFontSize(o.fontSize);
-        c->setFontBold(o.fontBold);
-        c->setFontItalic(o.fontItalic);
+        rt::applyLook(c, o);
         c->Tag = o.tag;
         show(c, false);
     }

@@ -31,7 +31,7 @@ void prepareDialog(rt::CommonDialog &d, const QString &title)
     d.Filter = projectFilter;
     d.FilterIndex = 2;
     d.DefaultExt = QStringLiteral("dbd");
-    d.Flags = 2;
+    d.Flags = rt::dialogFlag::overwritePrompt;
 }
 
 SaveResult writeProject(Form1 &form, const QString &path)

@@ -129,7 +129,7 @@ bool fileDialog(CommonDialog &d, bool save)
     fd.setOption(QFileDialog::DontUseNativeDialog);
     fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save && !(d.Flags & 2))
+    if (save && !(d.Flags & dialogFlag::overwritePrompt))
         fd.setOption(QFileDialog::DontConfirmOverwrite);
     const QString filter = toQtFilter(d.Filter);
     if (!filter.isEmpty()) {
@@ -162,7 +162,7 @@ public:
     bool showSave(CommonDialog &d) override { return fileDialog(d, true); }
     bool showFont(CommonDialog &d) override
     {
-        FontColourDialog fd(QApplication::activeWindow(), (d.Flags & 256) != 0);
+        FontColourDialog fd(QApplication::activeWindow(), (d.Flags & dialogFlag::effects) != 0);
         fd.setChoice(d.FontName, d.FontSize, d.FontBold, d.FontItalic, d.Color);
         if (fd.exec() != QDialog::Accepted)
             return false;
@@ -170,7 +170,7 @@ public:
         d.FontSize = fd.fontSize();
         d.FontBold = fd.bold();
         d.FontItalic = fd.italic();
-        if (d.Flags & 256)
+        if (d.Flags & dialogFlag::effects)
             d.Color = fd.colour();
         return true;
     }

@@ -55,4 +55,26 @@ QList<Toolbar::ButtonDef> entryToolbarButtons(int iconSize)
     return defs;
 }
 
+QList<PanelDef> entryStatusPanels()
+{
+    const QString recTip = QStringLiteral("Unique number identifying this record in the database");
+    const QString countTip = QStringLiteral("Total number of records in the database or query search");
+    const QString statusTip = QStringLiteral("Displays the STATUS of the database");
+    return {
+        {QStringLiteral("Record Number"), recTip, 1485, 1440},
+        {QStringLiteral("NUM"), recTip, 585, 440},
+        {QStringLiteral("Number of Records"), countTip, 1800, 1440},
+        {QStringLiteral("NUM"), countTip, 585, 440},
+        {QStringLiteral("STATUS"), statusTip, 900, 440},
+        {QStringLiteral("VIEW"), statusTip, 645, 440},
+    };
+}
+
+void addEntryStatusPanels(StatusBar &bar, int count)
+{
+    const QList<PanelDef> panels = entryStatusPanels();
+    for (int i = 0; i < count && i < panels.size(); ++i)
+        bar.addPanel(panels[i].text, panels[i].tooltip, panels[i].width, panels[i].minWidth);
+}
+
 } // namespace rt

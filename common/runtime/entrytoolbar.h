@@ -15,4 +15,10 @@ struct PanelDef {
     float minWidth;
 };
 
+// The status bar's six panels: the record number, the record count and the
+// mode, each as a caption and its value.
+QList<PanelDef> entryStatusPanels();
+// Adds the first `count` of them to a status bar.
+void addEntryStatusPanels(StatusBar &bar, int count);
+
 } // namespace rt

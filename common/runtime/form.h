@@ -119,7 +119,9 @@ public:
     {
         if (T *f = ref()) {
             ref() = nullptr;
-            f->Form_Unload();
+            // Only the forms with something to let go of have a Form_Unload.
+            if constexpr (requires { f->Form_Unload(); })
+                f->Form_Unload();
             f->hide();
             f->deleteLater();
         }

@@ -198,7 +198,7 @@ bool ScriptedDialogs::showFont(CommonDialog &d)
     d.FontSize = a.size;
     d.FontBold = a.bold;
     d.FontItalic = a.italic;
-    if (d.Flags & 256)
+    if (d.Flags & dialogFlag::effects)
         d.Color = a.colour;
     return true;
 }

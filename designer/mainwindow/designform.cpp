@@ -1,4 +1,5 @@
 #include "designform.h"
+#include "designtoolbarbuttons.h"
 
 #include "designer/form1.h"
 #include "designer/frmSplash.h"
@@ -85,11 +86,12 @@ void designform::buildToolbar()
         d.picture = rt::pictures::toolbarIcon(d.caption, 32);
         designtoolbar->addButton(d);
     }
-    for (int i = 10; i <= 14; ++i)
+    for (int i = designToolbarButton::firstSeparatorBeforeCreate; i <= designToolbarButton::lastSeparatorBeforeCreate;
+         ++i)
         designtoolbar->addSeparator();
     designtoolbar->addButton({QStringLiteral("Create"), QStringLiteral("Create Your Database!"),
                               rt::pictures::toolbarIcon(QStringLiteral("Create"), 32), rt::Toolbar::Button, {}});
-    for (int i = 16; i <= 20; ++i)
+    for (int i = designToolbarButton::firstSeparatorBeforeRun; i <= designToolbarButton::lastSeparatorBeforeRun; ++i)
         designtoolbar->addSeparator();
     designtoolbar->addButton({QStringLiteral("Run"), QStringLiteral("Run a Previously Created Database"),
                               rt::pictures::toolbarIcon(QStringLiteral("Run"), 32), rt::Toolbar::Button, {}});
@@ -162,27 +164,27 @@ void designform::Form_Load()
 void designform::designtoolbar_ButtonClick(int index)
 {
     // Each index is tested on its own; a separator matches none.
-    if (index == 1)
+    if (index == designToolbarButton::TextBox)
         m_canvas->addtextbox();
-    if (index == 2)
+    if (index == designToolbarButton::Label)
         m_canvas->addlabel();
-    if (index == 3)
+    if (index == designToolbarButton::Multiline)
         m_canvas->addmultilinetext();
-    if (index == 4)
+    if (index == designToolbarButton::DropDown)
         m_canvas->addcombobox();
-    if (index == 5)
+    if (index == designToolbarButton::List)
         m_canvas->addlistbox();
-    if (index == 6)
+    if (index == designToolbarButton::Image)
         m_canvas->addimage();
-    if (index == 7)
+    if (index == designToolbarButton::Check)
         m_canvas->addcheckbox();
-    if (index == 8)
+    if (index == designToolbarButton::Option)
         m_canvas->addradiobutton();
-    if (index == 9)
+    if (index == designToolbarButton::Calendar)
         m_canvas->addcalendar();
-    if (index == 15)
+    if (index == designToolbarButton::Create)
         createDatabase();
-    if (index == 21)
+    if (index == designToolbarButton::Run)
         runDataForm();
 }
 

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QImage>
 #include <QSqlDatabase>
@@ -255,6 +256,22 @@ Form2 *openProject(const QString &path)
 {
     Module1::designfilepath = path;
     return Form2::showModeless();
+}
+
+void EntryTest::setUpCase()
+{
+    testsupport::resetProgramValues();
+    m_app = std::make_unique<testsupport::AppFolder>();
+    m_dialogs = std::make_unique<rt::ScriptedDialogs>();
+}
+
+void EntryTest::tearDownCase()
+{
+    unloadForms();
+    QVERIFY(!dao::DBEngine::inTransaction());
+    QCOMPARE(m_dialogs->unexpected, QStringList());
+    m_dialogs.reset();
+    m_app.reset();
 }
 
 } // namespace fixture

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "tests/support/appfolder.h"
 #include "tests/support/daofixture.h"
+
+#include "common/runtime/scripteddialogs.h"
 
 #include "common/projectfile.h"
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QSize>
 #include <QString>
 #include <QVariant>
+
+#include <memory>
 
 class Form2;
 
@@ -57,5 +63,20 @@ QStringList filesIn(const QString &folder);
 void unloadForms();
 // Builds the form from a project as the chooser does: designfilepath, then a load.
 Form2 *openProject(const QString &path);
+
+// What every data-entry test case starts and ends with. Each test's init()
+// calls setUpCase() and its cleanup() tearDownCase().
+class EntryTest : public QObject
+{
+protected:
+    std::unique_ptr<testsupport::AppFolder> m_app;
+    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
+
+    // A fresh program folder and answerer, every program-wide value reset.
+    void setUpCase();
+    // Unloads the forms; no transaction outlives them and no dialog went
+    // unanswered.
+    void tearDownCase();
+};
 
 } // namespace fixture

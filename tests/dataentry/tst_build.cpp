@@ -24,12 +24,10 @@ using namespace Module1;
 using namespace fixture;
 
 // Building the data-entry form from a project file and its database.
-class tst_build : public QObject
+class tst_build : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     static QList<int> enabledButtons(Form2 *f)
     {
@@ -71,23 +69,9 @@ class tst_build : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-        designfilebase.clear();
-        datafile.clear();
-        resetcounts();
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     void withoutAProjectTheFormIsEmpty()
     {

@@ -21,12 +21,10 @@ using namespace fixture;
 
 // The project chooser: the database folder's project files, Open and Cancel,
 // and the data-entry form rebuilt each time it comes back.
-class tst_chooser : public QObject
+class tst_chooser : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     static projectfile::Design oneTextbox()
     {
@@ -70,21 +68,9 @@ class tst_chooser : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-        resetcounts();
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     void cnctUnloadsTheFormAndListsTheProjects()
     {

@@ -22,28 +22,18 @@ using namespace Module1;
 using namespace fixture;
 
 // The data-entry form's fixed controls, and its Exit.
-class tst_form2 : public QObject
+class tst_form2 : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-    }
+    void init() { setUpCase(); }
 
     void cleanup()
     {
         rt::setEndHandler(nullptr);
-        unloadForms();
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
+        tearDownCase();
     }
 
     void theFormAsDesigned()

@@ -17,12 +17,10 @@ using namespace Module1;
 using namespace fixture;
 
 // The long-text editor opened by a multi-line text's "&Open" button.
-class tst_longtext : public QObject
+class tst_longtext : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     static projectfile::Design twoTexts()
     {
@@ -46,21 +44,9 @@ class tst_longtext : public QObject
     };
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-        mltextindex = 0;
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     void closeWritesTheEditedTextBack()
     {

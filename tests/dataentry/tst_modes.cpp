@@ -41,12 +41,10 @@ Rows named(const QList<QPair<int, QString>> &rows)
 
 // The toolbar's entry modes VIEW, EDIT and ADD on a database built by the
 // engine as Create builds it, checked in the database file afterwards.
-class tst_modes : public QObject
+class tst_modes : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     Form2 *open(const QString &project) { return openProject(project); }
     QString shop(const Rows &rows, int options = 0)
@@ -55,22 +53,9 @@ class tst_modes : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        // No transaction outlives the form.
-        QVERIFY(!dao::DBEngine::inTransaction());
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     // --- the enabled buttons after every action, and panel 6 with them ---
 

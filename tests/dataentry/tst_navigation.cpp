@@ -32,12 +32,10 @@ Rows numbered(const QList<int> &numbers)
 
 // First, Prev, Next and Last, the move after a deletion, and what the
 // status bar shows on the way.
-class tst_navigation : public QObject
+class tst_navigation : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     QString project(const QList<int> &numbers)
     {
@@ -45,21 +43,9 @@ class tst_navigation : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        QVERIFY(!dao::DBEngine::inTransaction());
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     void moves_data()
     {

@@ -17,12 +17,10 @@ using namespace fixture;
 
 // Option buttons and their hidden captions: a click writes the captions of
 // its group, a caption the data control writes sets its button.
-class tst_options : public QObject
+class tst_options : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     // Option buttons Opt1 ... with the given Tags, and as many frames as the
     // highest Tag names.
@@ -83,21 +81,9 @@ class tst_options : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-        resetcounts();
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     void clickingTheSecondOfThreeStoresItsChoice()
     {

@@ -20,12 +20,10 @@ using namespace fixture;
 
 // The conversion of a project's records into the updated database shipped
 // beside it as <name>.new.mdb.
-class tst_update : public QObject
+class tst_update : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
 
     static QString question()
     {
@@ -60,21 +58,9 @@ class tst_update : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-    }
+    void init() { setUpCase(); }
 
-    void cleanup()
-    {
-        unloadForms();
-        QVERIFY(!dao::DBEngine::inTransaction());
-        QCOMPARE(m_dialogs->unexpected, QStringList());
-        m_dialogs.reset();
-        m_app.reset();
-    }
+    void cleanup() { tearDownCase(); }
 
     void recordsMoveIntoTheUpdatedDatabase()
     {

@@ -3,6 +3,7 @@
 #include "designer/form1.h"
 
 #include "common/module1.h"
+#include "tests/support/appfolder.h"
 #include "common/runtime/vbcolor.h"
 
 #include <QDir>
@@ -14,15 +15,7 @@ namespace designs {
 
 void resetState()
 {
-    using namespace Module1;
-    gridsize = 400;
-    projectnamed = 0;
-    projectpath.clear();
-    projecttitle.clear();
-    saveasfailed = 0;
-    datafile.clear();
-    selcontrol = nullptr;
-    resetcounts();
+    testsupport::resetProgramValues();
 }
 
 QByteArray fixture(const QString &name, const QString &folder)

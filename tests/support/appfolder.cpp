@@ -1,5 +1,6 @@
 #include "appfolder.h"
 
+#include "common/module1.h"
 #include "common/runtime/app.h"
 
 #include <QDir>
@@ -8,6 +9,39 @@
 #include <QFileInfo>
 
 namespace testsupport {
+
+void resetProgramValues()
+{
+    using namespace Module1;
+    gridsize = 400;
+    projectnamed = 0;
+    projectpath.clear();
+    projecttitle.clear();
+    saveasfailed = 0;
+    datafile.clear();
+    groupmode = ctlindex = selindex = 0;
+    selcontrol = nullptr;
+    grabx = graby = grableft = grabtop = 0;
+    boxstartx = boxstarty = boxendx = boxendy = 0;
+    wanttext = wantwidth = wantheight = wantfont = wantcolour = wantimage = wantfield = wantlist = 0;
+    editexisting = 0;
+    disptext.clear();
+    fieldname.clear();
+    ctlwidth = ctlheight = boxwidth = boxheight = 0;
+    imagefile.clear();
+    listtext.clear();
+    attrcancel = 0;
+    resetcounts();
+    createmode = 0;
+    dbprojectfile.clear();
+    dbname.clear();
+    packageimages.fill(QString());
+    designfilepath.clear();
+    designfilebase.clear();
+    mltextindex = 0;
+    backupfiles.clear();
+    backupcount = 0;
+}
 
 bool copyTree(const QString &from, const QString &to)
 {

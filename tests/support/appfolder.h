@@ -20,6 +20,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Every program-wide value (Module1) back to what it is when a program
+// starts, so that no test case sees what another left behind.
+void resetProgramValues();
+
 // Copies a folder tree; executables of the build are left out.
 bool copyTree(const QString &from, const QString &to);
 

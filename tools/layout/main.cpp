@@ -1,9 +1,7 @@
 // Lays out the generated files of the program folder given as the argument.
 #include "common/runtime/pictures.h"
 
-#ifdef KRV_HAVE_DAO
 #include "common/dao/dao.h"
-#endif
 
 #include <QDir>
 #include <QGuiApplication>
@@ -30,7 +28,6 @@ int main(int argc, char **argv)
         }
     }
 
-#ifdef KRV_HAVE_DAO
     const QString templ = dir.filePath(QStringLiteral("dbdesmaster.mdb"));
     if (!QFile::exists(templ)) {
         const dao::Status s = dao::DBEngine::createTemplate(templ);
@@ -39,6 +36,5 @@ int main(int argc, char **argv)
             status = 1;
         }
     }
-#endif
     return status;
 }

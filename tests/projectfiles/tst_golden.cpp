@@ -1,0 +1,145 @@
+#include "helper_design.h"
+
+#include "projectfiles/builder.h"
+
+#include "designer/form1.h"
+
+#include "common/module1.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/scripteddialogs.h"
+#include "tests/support/appfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// A design with every kind of control goes through the whole of Create, and
+// what Create writes (the project file, the database's schema, the package's
+// cabinet directive file and setup list) must match the checked-in files byte
+// for byte: the files the program writes are a format other programs read, so
+// a change in how the code is arranged must leave them exactly as they were.
+//
+// KRV_WRITE_GOLDEN=1 in the environment rewrites the checked-in files instead
+// (only ever from a build whose output is known to be right).
+class tst_golden : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AppFolder> app;
+    std::unique_ptr<rt::ScriptedDialogs> answers;
+    std::unique_ptr<Form1> canvas;
+    std::unique_ptr<QTemporaryDir> projects;
+
+    // The schema as the engine left it, one statement a line in name order.
+    static QByteArray schemaOf(const QString &path)
+    {
+        QByteArray text;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("golden"));
+            db.setDatabaseName(path);
+            if (!db.open())
+                return "cannot open " + path.toLocal8Bit();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+            while (q.next())
+                text += q.value(0).toString().toUtf8() + ' ' + q.value(1).toString().toUtf8() + ' '
+                        + q.value(2).toString().toUtf8() + ": " + q.value(3).toString().toUtf8() + '\n';
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("golden"));
+        return text;
+    }
+
+    // The staging folder, where the directive file is made, is emptied
+    // once the cabinets are made; the cabinet maker is wrapped for the test
+    // so that it keeps a copy of the file it is given.
+    QString keepDirectiveFile()
+    {
+        const QString maker = app->file(QStringLiteral("master/makecab.exe"));
+        const QString real = app->file(QStringLiteral("master/makecab.real"));
+        const QString kept = projects->filePath(QStringLiteral("kept.ddf"));
+        if (!QFile::rename(maker, real))
+            return {};
+        const QByteArray script = "#!/bin/sh\ncp project1.ddf '" + kept.toLocal8Bit() + "' || exit 1\nexec '"
+                                  + real.toLocal8Bit() + "' \"$@\"\n";
+        if (!designs::writeAll(maker, script))
+            return {};
+        QFile::setPermissions(maker, QFile::permissions(real));
+        return kept;
+    }
+
+    void compareWithGolden(const QString &name, QByteArray actual)
+    {
+        // The temporary folders change from run to run; the rest must not.
+        actual.replace(projects->path().toLocal8Bit(), "@FOLDER@");
+        actual.replace(app->path().toLocal8Bit(), "@APP@");
+        const QString golden = QStringLiteral(KRV_TEST_SOURCE_DIR "/fixtures/golden/") + name;
+        if (qEnvironmentVariableIsSet("KRV_WRITE_GOLDEN")) {
+            QVERIFY(designs::writeAll(golden, actual));
+            return;
+        }
+        const QByteArray expected = designs::readAll(golden);
+        QVERIFY2(!expected.isEmpty(), qPrintable(golden));
+        QCOMPARE(actual, expected);
+    }
+
+private slots:
+    void init()
+    {
+        designs::resetState();
+        app = std::make_unique<testsupport::AppFolder>();
+        projects = std::make_unique<QTemporaryDir>();
+        answers = std::make_unique<rt::ScriptedDialogs>();
+        canvas = std::make_unique<Form1>();
+        canvas->Form_Load();
+        Module1::groupmode = 0;
+    }
+    void cleanup()
+    {
+        QVERIFY2(answers->unexpected.isEmpty(), qPrintable(answers->unexpected.join(QLatin1Char('\n'))));
+        canvas.reset();
+        answers.reset();
+        app.reset();
+        projects.reset();
+        designs::resetState();
+    }
+
+    void createWritesWhatItAlwaysWrote()
+    {
+        const QString picture = projects->filePath(QStringLiteral("pictures/logo.png"));
+        QVERIFY(designs::writePicture(picture));
+        designs::buildEveryKind(*canvas, picture);
+        // Create takes only grouped option buttons: the ungrouped one gets a
+        // group of its own.
+        designs::addFrame(*canvas, 2, 2900, 3300, 1500, 600);
+        canvas->radio1(3)->setContainer(canvas->radframe(2));
+        canvas->radio1(3)->Move(100, 100);
+        canvas->radio1(3)->Tag = QStringLiteral("2");
+        const QString directive = keepDirectiveFile();
+        QVERIFY(!directive.isEmpty());
+        answers->answer(rt::vbYes); // a new database
+        answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                "situated in the '\\Distribute\\orders' folder."));
+
+        compareWithGolden(QStringLiteral("orders.dbd"), designs::readAll(projects->filePath(QStringLiteral("orders.dbd"))));
+        compareWithGolden(QStringLiteral("orders.schema"), schemaOf(projects->filePath(QStringLiteral("orders.mdb"))));
+        compareWithGolden(QStringLiteral("project1.ddf"),
+                          designs::readAll(directive));
+        compareWithGolden(QStringLiteral("setup.lst"),
+                          designs::readAll(app->file(QStringLiteral("distribute/orders/setup.lst"))));
+        // The copies Create leaves in the program's database folder, which
+        // the package is made from.
+        compareWithGolden(QStringLiteral("database-orders.dbd"),
+                          designs::readAll(app->file(QStringLiteral("database/orders.dbd"))));
+        compareWithGolden(QStringLiteral("database-orders.schema"),
+                          schemaOf(app->file(QStringLiteral("database/orders.mdb"))));
+    }
+};
+
+QTEST_MAIN(tst_golden)
+#include "tst_golden.moc"
