@@ -143,6 +143,9 @@ Control::Control(ControlType type, const QString &arrayName, int index, QWidget 
     createWidget(container);
     setObjectName(index < 0 ? arrayName : QStringLiteral("%1(%2)").arg(arrayName).arg(index));
     m_widget->setObjectName(objectName());
+    // Many controls have no caption of their own (text boxes, lists, date
+    // pickers): their name is how assistive tools and scripts tell them apart.
+    m_widget->setAccessibleDescription(objectName());
     applyFont();
     applyColors();
 }
