@@ -127,6 +127,7 @@ void Form2::Form_Load()
 
 void Form2::Form_Unload()
 {
+    endPendingWork();
     datacontrol.unbindAll();
     datacontrol.release();
     dataold.unbindAll();

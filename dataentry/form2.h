@@ -5,6 +5,9 @@
 #include "common/runtime/controlarray.h"
 #include "common/runtime/form.h"
 
+#include <functional>
+#include <initializer_list>
+
 namespace projectfile {
 struct Design;
 }
@@ -74,6 +77,66 @@ public:
     // Shows the form modeless, loading (and so building) it first when it
     // is not loaded.
     static Form2 *showModeless();
+
+    // --- Entry modes, record navigation and the status bar ---
+    // (form2_modes.cpp, form2_navigation.cpp; button indexes in toolbarbuttons.h)
+    //
+    // The mode lives in the enabled buttons, panel 6, the data control's
+    // read-only flag and record source, and what is pending (the engine's
+    // transaction from Edit to Sve or Cncl, the new record from Add to Quit).
+
+    // Sets the enabled flag of each listed toolbar button.
+    void setButtonsEnabled(std::initializer_list<int> indexes, bool enabled);
+    // Writes panels 2 (record number), 4 (number of records) and 6 (mode);
+    // a null string leaves its panel as it is.
+    void writePanels(const QString &recordNumber, const QString &recordCount = QString(),
+                     const QString &mode = QString());
+    // The current record's recnumber as the panels show it; "0" when there
+    // is no current record or it has no number.
+    QString currentRecnumber();
+    // The number of records, as panel 4 shows it ("0" without a recordset).
+    QString recordCountText();
+
+    // Exit: in KRVUser the program ends at once; where the form has an
+    // owner that must be asked first (the designer, with its save question),
+    // its Exit is run instead, and the form goes on when that is cancelled.
+    void exitProgram();
+    static inline std::function<void()> ownersExit;
+
+    void viewMode();
+    void editMode();
+    void addMode();
+    void storeNewRecord(); // Upd
+    void quitAdd();
+    void saveEdits();      // Sve
+    void cancelEdits();    // Cncl
+    void deleteRecord();
+
+    void goFirst();
+    void goPrevious();
+    void goNext();
+    void goLast();
+    // After a deletion: the record before the deleted one, or the one after
+    // it when the first was deleted.
+    void moveAfterDelete();
+
+private:
+    // "recnumber = <n>" for the current record; "" when it has no number.
+    QString recnumberCriterion();
+    // Back to a record after a Refresh: the first of its number, or by its
+    // position when it has no number.
+    void returnTo(const QString &criterion, int position);
+    // A failed step of a mode change: back to VIEW on the record it started
+    // from, with the panels telling the truth.
+    void backToView(const QString &criterion, int position);
+    void resetOptionCaptions();
+    // Stores what was typed in EDIT and commits the transaction; false (with
+    // a message) when the database refused the store, the form staying in EDIT.
+    bool commitEdits();
+    // Ends what is pending when the form goes away in EDIT or ADD.
+    void endPendingWork();
+    void showFailure(const QString &what, const QString &why);
+    // --- end of entry modes ---
 
 protected:
     void closeEvent(QCloseEvent *e) override;

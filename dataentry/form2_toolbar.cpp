@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "form3.h"
+#include "toolbarbuttons.h"
 
 #include "common/runtime/app.h"
 
@@ -11,11 +12,10 @@
 void Form2::Toolbar1_ButtonClick(int index)
 {
     switch (index) {
-    case 1: // Exit: the program ends at once, in the designer too.
-        datacontrol.Refresh();
-        rt::endProgram();
+    case toolbarbutton::Exit: // the program ends at once (in the designer, through its own Exit)
+        exitProgram();
         break;
-    case 2: { // Cnct: the chooser unloads this form and shows it again, rebuilt.
+    case toolbarbutton::Cnct: { // the chooser unloads this form and shows it again, rebuilt.
         Form3 *chooser = Form3Instance::get();
         chooser->centreOnScreen();
         chooser->show();
@@ -23,6 +23,42 @@ void Form2::Toolbar1_ButtonClick(int index)
         chooser->activateWindow();
         break;
     }
+    case toolbarbutton::View:
+        viewMode();
+        break;
+    case toolbarbutton::Edit:
+        editMode();
+        break;
+    case toolbarbutton::Add:
+        addMode();
+        break;
+    case toolbarbutton::Upd:
+        storeNewRecord();
+        break;
+    case toolbarbutton::Quit:
+        quitAdd();
+        break;
+    case toolbarbutton::Sve:
+        saveEdits();
+        break;
+    case toolbarbutton::Cncl:
+        cancelEdits();
+        break;
+    case toolbarbutton::Del:
+        deleteRecord();
+        break;
+    case toolbarbutton::First:
+        goFirst();
+        break;
+    case toolbarbutton::Prev:
+        goPrevious();
+        break;
+    case toolbarbutton::Next:
+        goNext();
+        break;
+    case toolbarbutton::Last:
+        goLast();
+        break;
     default:
         break;
     }

@@ -1,0 +1,395 @@
+#include "form2.h"
+
+#include "toolbarbuttons.h"
+
+#include "common/dao/boundcontrol.h"
+#include "common/dao/dbengine.h"
+#include "common/dao/transaction.h"
+#include "common/runtime/app.h"
+#include "common/runtime/dialogs.h"
+#include "common/runtime/toolbar.h"
+
+// The entry modes VIEW, EDIT and ADD. No variable holds the mode: each
+// action sets the buttons, panel 6 and the data control together, and what
+// is pending (the engine's transaction in EDIT, the new record in ADD) is
+// the rest of it. A button that does not fit the mode is disabled, so the
+// actions test no mode.
+//
+// Where the database refuses a step, the action says so and leaves the form
+// in the mode it was in, with what was typed still there: the database
+// steps run before the buttons and panels change.
+
+using namespace toolbarbutton;
+
+namespace {
+
+QString recnumberField()
+{
+    return QStringLiteral("recnumber");
+}
+
+QString deleteQuestion()
+{
+    return QStringLiteral("WARNING!! This will permanently delete this record - Do you wish to continue?");
+}
+
+// The number of a record as the toolbar reads it: a record without one
+// counts as 0, so that the next new record still gets a number.
+qlonglong numberOf(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? value.toLongLong() : 0;
+}
+
+} // namespace
+
+void Form2::showFailure(const QString &what, const QString &why)
+{
+    rt::MsgBox(why.isEmpty() ? what : what + QStringLiteral("\n\n") + why);
+}
+
+QString Form2::recnumberCriterion()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs || !rs->hasCurrent())
+        return {};
+    const QVariant number = rs->value(recnumberField());
+    if (!number.isValid() || number.isNull())
+        return {};
+    return QStringLiteral("recnumber = ") + QString::number(number.toLongLong());
+}
+
+void Form2::returnTo(const QString &criterion, int position)
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs)
+        return;
+    if (!criterion.isEmpty()) {
+        if (rs->FindFirst(criterion) && !rs->NoMatch())
+            return;
+    }
+    // A record without a number is found again by its place.
+    if (position < 0 || rs->RecordCount() == 0)
+        return;
+    rs->MoveFirst();
+    while (rs->AbsolutePosition() >= 0 && rs->AbsolutePosition() < position
+           && rs->AbsolutePosition() < rs->RecordCount() - 1)
+        rs->MoveNext();
+}
+
+void Form2::backToView(const QString &criterion, int position)
+{
+    datacontrol.ReadOnly = true;
+    datacontrol.Refresh();
+    returnTo(criterion, position);
+    writePanels(currentRecnumber(), recordCountText());
+}
+
+void Form2::resetOptionCaptions()
+{
+    // A form with a single option button keeps it as the new record's empty
+    // field shows it; the reset is for groups.
+    if (radio1.UBound() <= 1)
+        return;
+    for (int i = 1; i <= radio1.UBound(); ++i) {
+        if (rt::Control *cap = radiocap(i))
+            cap->setCaption(QStringLiteral("0"));
+    }
+}
+
+bool Form2::commitEdits()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (rs && !rs->readOnly()) {
+        dao::Status stored;
+        if (rs->editMode() != dao::Recordset::EditNone) {
+            stored = rs->Update();
+        } else if (rs->hasCurrent()) {
+            // After a move or a deletion no edit is pending, but what was
+            // typed into the record shown since must still be kept.
+            bool typed = false;
+            for (const dao::BoundControl *c : datacontrol.boundControls())
+                typed = typed || c->boundChanged();
+            if (typed) {
+                stored = rs->Edit();
+                if (stored)
+                    stored = rs->Update();
+            }
+        }
+        if (!stored) {
+            showFailure(QStringLiteral("The changes to this record could not be stored, so the form stays in "
+                                       "EDIT mode with them."),
+                        stored.error);
+            return false;
+        }
+    }
+    if (dao::DBEngine::inTransaction()) {
+        if (const dao::Status s = dao::DBEngine::CommitTrans(); !s)
+            showFailure(QStringLiteral("The changes could not be saved in the database and have been undone."),
+                        s.error);
+    }
+    return true;
+}
+
+void Form2::endPendingWork()
+{
+    if (dao::DBEngine::inTransaction()) {
+        // Closing the form in EDIT keeps what was typed, as leaving EDIT
+        // through View does; a store the database refuses still ends the
+        // transaction, so that none outlives the form.
+        if (!commitEdits())
+            (void)dao::DBEngine::CommitTrans();
+    }
+    // A new record of ADD that Upd has not stored is dropped, as Quit drops it.
+}
+
+void Form2::exitProgram()
+{
+    const QString criterion = recnumberCriterion();
+    dao::Recordset *rs = datacontrol.recordset();
+    const int position = rs ? rs->AbsolutePosition() : -1;
+    // Before a project is bound there is nothing to refresh; the program
+    // ends all the same.
+    datacontrol.Refresh();
+    if (!ownersExit) {
+        rt::endProgram();
+        return;
+    }
+    ownersExit();
+    // The owner's Exit was cancelled: the form goes on, on the record it showed.
+    returnTo(criterion, position);
+}
+
+void Form2::viewMode()
+{
+    // Leaving EDIT: what was typed is stored and the transaction committed
+    // first, as Sve does, so that no transaction outlives EDIT.
+    if (dao::DBEngine::inTransaction() && !commitEdits())
+        return;
+
+    for (int i = Exit; i <= Last; ++i)
+        Toolbar1->setButtonEnabled(i, true);
+    setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
+
+    datacontrol.ReadOnly = true;
+    if (const dao::Status s = datacontrol.Refresh(); !s) {
+        showFailure(QStringLiteral("The records could not be read from the database."), s.error);
+        return;
+    }
+    dao::Recordset *rs = datacontrol.recordset();
+    if (rs->RecordCount() > 0) {
+        rs->MoveLast();
+        rs->MoveFirst();
+    }
+    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
+}
+
+void Form2::editMode()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs || !rs->hasCurrent()) {
+        rt::MsgBox(QStringLiteral("There is no record to edit: the database holds no records."));
+        return;
+    }
+    const QString criterion = recnumberCriterion();
+    const QString shownNumber = currentRecnumber();
+    const int position = rs->AbsolutePosition();
+
+    datacontrol.ReadOnly = false;
+    if (const dao::Status s = datacontrol.Refresh(); !s) {
+        datacontrol.ReadOnly = true;
+        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error);
+        return;
+    }
+    rs = datacontrol.recordset();
+    if (!criterion.isEmpty()) {
+        const dao::Status found = rs->FindFirst(criterion);
+        if (!found || rs->NoMatch()) {
+            backToView(QString(), position);
+            rt::MsgBox(QStringLiteral("Record number %1 is no longer in the database, so it cannot be edited.")
+                           .arg(shownNumber));
+            return;
+        }
+    } else {
+        returnTo(criterion, position);
+    }
+
+    if (const dao::Status s = dao::DBEngine::BeginTrans(); !s) {
+        backToView(criterion, position);
+        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error);
+        return;
+    }
+    if (const dao::Status s = rs->Edit(); !s) {
+        (void)dao::DBEngine::Rollback();
+        backToView(criterion, position);
+        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error);
+        return;
+    }
+
+    setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Start, Ret, Print, Upd, Quit}, false);
+    setButtonsEnabled({Sve, Cncl, Del}, true);
+    writePanels(QString(), QString(), QStringLiteral("EDIT"));
+}
+
+void Form2::addMode()
+{
+    const QString criterion = recnumberCriterion();
+    dao::Recordset *rs = datacontrol.recordset();
+    const int position = rs ? rs->AbsolutePosition() : -1;
+    const QString failure = QStringLiteral("A new record cannot be started, so the form stays in VIEW mode.");
+
+    datacontrol.ReadOnly = false;
+    if (const dao::Status s = datacontrol.Refresh(); !s) {
+        datacontrol.ReadOnly = true;
+        showFailure(failure, s.error);
+        return;
+    }
+    rs = datacontrol.recordset();
+
+    // The new record's number is fixed now, before anything is typed: one
+    // above the number of the last record, or 1 in an empty table. Panel 4
+    // counts the new record with the others.
+    qlonglong number = 1;
+    int count = 0;
+    if (rs->BOF() && rs->isEOF()) {
+        datacontrol.ReadOnly = false;
+        if (const dao::Status s = datacontrol.Refresh(); !s) {
+            backToView(criterion, position);
+            showFailure(failure, s.error);
+            return;
+        }
+        rs = datacontrol.recordset();
+    } else {
+        rs->MoveLast();
+        number = numberOf(rs->value(recnumberField())) + 1;
+        count = rs->RecordCount();
+    }
+    dao::Status s = rs->AddNew();
+    if (s)
+        s = rs->setValue(recnumberField(), number);
+    if (!s) {
+        if (rs->editMode() == dao::Recordset::EditAdd)
+            rs->CancelUpdate();
+        backToView(criterion, position);
+        showFailure(failure, s.error);
+        return;
+    }
+
+    setButtonsEnabled({Exit, Cnct, View, Edit, Add, QRY, Start, Ret, Print, Sve, Cncl, Del, First, Prev, Next, Last},
+                      false);
+    setButtonsEnabled({Upd, Quit}, true);
+    resetOptionCaptions();
+    writePanels(QString::number(number), QString::number(count + 1), QStringLiteral("ADD"));
+}
+
+void Form2::storeNewRecord()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs)
+        return;
+    if (const dao::Status s = rs->Update(); !s) {
+        showFailure(QStringLiteral("The new record could not be stored, so the form stays in ADD mode with it."),
+                    s.error);
+        return;
+    }
+    rs->MoveLast();
+    const qlonglong number = numberOf(rs->value(recnumberField())) + 1;
+    const int count = rs->RecordCount();
+    dao::Status s = rs->AddNew();
+    if (s)
+        s = rs->setValue(recnumberField(), number);
+    if (!s) {
+        // The record is stored; only the next one could not be started.
+        if (rs->editMode() == dao::Recordset::EditAdd)
+            rs->CancelUpdate();
+        writePanels(currentRecnumber(), recordCountText());
+        showFailure(QStringLiteral("The record is stored, but the next new record cannot be started. Quit returns "
+                                   "to VIEW mode."),
+                    s.error);
+        return;
+    }
+    resetOptionCaptions();
+    writePanels(QString::number(number), QString::number(count + 1));
+}
+
+void Form2::quitAdd()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (rs && rs->editMode() == dao::Recordset::EditAdd) {
+        // Stored and deleted again in one transaction, so that the pending
+        // record leaves nothing behind even when a step fails half-way.
+        dao::Transaction transaction;
+        bool removed = transaction.begun().ok() && rs->Update() && rs->MoveLast() && rs->Edit() && rs->Delete();
+        if (removed)
+            removed = transaction.commit().ok();
+        else
+            (void)transaction.rollback();
+        if (!removed && rs->editMode() == dao::Recordset::EditAdd)
+            rs->CancelUpdate();
+    }
+
+    setButtonsEnabled({Exit, Cnct, View, Edit, Add, QRY, Print, First, Prev, Next, Last}, true);
+    setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
+
+    datacontrol.ReadOnly = true;
+    if (const dao::Status s = datacontrol.Refresh(); !s) {
+        showFailure(QStringLiteral("The records could not be read from the database."), s.error);
+        return;
+    }
+    rs = datacontrol.recordset();
+    if (rs->RecordCount() > 0)
+        rs->MoveLast();
+    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
+}
+
+void Form2::saveEdits()
+{
+    const QString criterion = recnumberCriterion();
+    dao::Recordset *rs = datacontrol.recordset();
+    const int position = rs ? rs->AbsolutePosition() : -1;
+    if (!commitEdits())
+        return;
+
+    setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Print}, true);
+    setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
+    // Reading the records again cannot lose anything now: failures are passed over.
+    datacontrol.ReadOnly = true;
+    datacontrol.Refresh();
+    returnTo(criterion, position);
+    // Panels 2 and 4 are written afresh: after a deletion was undone or made
+    // permanent they must still tell the truth.
+    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
+}
+
+void Form2::cancelEdits()
+{
+    const QString criterion = recnumberCriterion();
+    dao::Recordset *rs = datacontrol.recordset();
+    const int position = rs ? rs->AbsolutePosition() : -1;
+    if (const dao::Status s = dao::DBEngine::Rollback(); !s)
+        showFailure(QStringLiteral("The changes could not all be undone."), s.error);
+
+    setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Print}, true);
+    setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
+    datacontrol.ReadOnly = true;
+    datacontrol.Refresh();
+    returnTo(criterion, position);
+    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
+}
+
+void Form2::deleteRecord()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs || !rs->hasCurrent()) {
+        rt::MsgBox(QStringLiteral("There is no record to delete."));
+        return;
+    }
+    if (rt::MsgBox(deleteQuestion(), rt::vbYesNo) != rt::vbYes)
+        return;
+    // The deletion belongs to the transaction Edit began: Sve makes it
+    // permanent, Cncl brings the record back.
+    if (const dao::Status s = rs->Delete(); !s) {
+        showFailure(QStringLiteral("The record could not be deleted; it is still in the database."), s.error);
+        return;
+    }
+    moveAfterDelete();
+}

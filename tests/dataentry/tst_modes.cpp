@@ -1,0 +1,524 @@
+#include "helper_records.h"
+
+#include "dataentry/form2.h"
+#include "dataentry/toolbarbuttons.h"
+
+#include "common/dao/dao.h"
+#include "common/module1.h"
+#include "common/runtime/app.h"
+#include "common/runtime/scripteddialogs.h"
+#include "common/runtime/toolbar.h"
+#include "tests/support/appfolder.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace Module1;
+using namespace fixture;
+using namespace records;
+namespace tb = toolbarbutton;
+
+namespace {
+
+const QString deleteQuestion =
+    QStringLiteral("WARNING!! This will permanently delete this record - Do you wish to continue?");
+
+// The buttons of each mode, as the toolbar shows them.
+const QList<int> viewButtons = {1, 2, 4, 5, 6, 8, 12, 21, 22, 23, 24, 27};
+const QList<int> editButtons = {4, 17, 18, 19, 21, 22, 23, 24, 27};
+const QList<int> addButtons = {14, 15, 27};
+
+Rows named(const QList<QPair<int, QString>> &rows)
+{
+    Rows out;
+    for (const auto &r : rows)
+        out.append({r.first, r.second});
+    return out;
+}
+
+} // namespace
+
+// The toolbar's entry modes VIEW, EDIT and ADD on a database built by the
+// engine as Create builds it, checked in the database file afterwards.
+class tst_modes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::AppFolder> m_app;
+    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
+
+    Form2 *open(const QString &project) { return openProject(project); }
+    QString shop(const Rows &rows, int options = 0)
+    {
+        return addProject(QStringLiteral("shop"), nameAndOptions(options), rows);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<testsupport::AppFolder>();
+        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
+        designfilepath.clear();
+    }
+
+    void cleanup()
+    {
+        unloadForms();
+        // No transaction outlives the form.
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QCOMPARE(m_dialogs->unexpected, QStringList());
+        m_dialogs.reset();
+        m_app.reset();
+    }
+
+    // --- the enabled buttons after every action, and panel 6 with them ---
+
+    void enabledButtonsAfterEachAction_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QList<int>>("presses");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<int>>("enabled");
+        QTest::addColumn<QString>("mode");
+
+        using L = QList<int>;
+        QTest::newRow("bound") << 3 << L{} << L{} << viewButtons << "VIEW";
+        QTest::newRow("View") << 3 << L{tb::View} << L{} << viewButtons << "VIEW";
+        QTest::newRow("Edit") << 3 << L{tb::Edit} << L{} << editButtons << "EDIT";
+        QTest::newRow("Edit, Sve") << 3 << L{tb::Edit, tb::Sve} << L{} << viewButtons << "VIEW";
+        QTest::newRow("Edit, Cncl") << 3 << L{tb::Edit, tb::Cncl} << L{} << viewButtons << "VIEW";
+        QTest::newRow("Edit, View") << 3 << L{tb::Edit, tb::View} << L{} << viewButtons << "VIEW";
+        QTest::newRow("Edit, Del Yes") << 3 << L{tb::Edit, tb::Del} << L{rt::vbYes} << editButtons << "EDIT";
+        QTest::newRow("Edit, Del No") << 3 << L{tb::Edit, tb::Del} << L{rt::vbNo} << editButtons << "EDIT";
+        QTest::newRow("Edit, First, Prev, Next, Last")
+            << 3 << L{tb::Edit, tb::First, tb::Prev, tb::Next, tb::Last} << L{} << editButtons << "EDIT";
+        QTest::newRow("Add") << 3 << L{tb::Add} << L{} << addButtons << "ADD";
+        QTest::newRow("Add, Upd") << 3 << L{tb::Add, tb::Upd} << L{} << addButtons << "ADD";
+        QTest::newRow("Add, Quit") << 3 << L{tb::Add, tb::Quit} << L{} << viewButtons << "VIEW";
+        QTest::newRow("Add on an empty table") << 0 << L{tb::Add} << L{} << addButtons << "ADD";
+        QTest::newRow("Add, Quit on an empty table") << 0 << L{tb::Add, tb::Quit} << L{} << viewButtons << "VIEW";
+        QTest::newRow("First, Prev, Next, Last") << 3 << L{tb::First, tb::Prev, tb::Next, tb::Last} << L{}
+                                                 << viewButtons << "VIEW";
+        QTest::newRow("Edit, Del, Sve") << 3 << L{tb::Edit, tb::Del, tb::Sve} << L{rt::vbYes} << viewButtons
+                                        << "VIEW";
+        QTest::newRow("View on an empty table") << 0 << L{tb::View} << L{} << viewButtons << "VIEW";
+    }
+
+    void enabledButtonsAfterEachAction()
+    {
+        QFETCH(int, records);
+        QFETCH(QList<int>, presses);
+        QFETCH(QList<int>, answers);
+        QFETCH(QList<int>, enabled);
+        QFETCH(QString, mode);
+        Rows rows;
+        for (int n = 1; n <= records; ++n)
+            rows.append({n, QStringLiteral("Customer %1").arg(n)});
+        Form2 *f = open(shop(rows));
+        for (int a : answers)
+            m_dialogs->answer(a);
+        for (int index : presses)
+            QVERIFY2(press(f, index), qPrintable(QStringLiteral("button %1 is disabled").arg(index)));
+        QCOMPARE(enabledButtons(f), enabled);
+        QCOMPARE(f->StatusBar1->panelText(6), mode);
+        // Read-only exactly in VIEW.
+        QCOMPARE(f->datacontrol.recordset()->readOnly(), mode == QLatin1String("VIEW"));
+        QCOMPARE(dao::DBEngine::inTransaction(), mode == QLatin1String("EDIT"));
+    }
+
+    void beforeAProjectOnlyExitCnctAndBak()
+    {
+        Form2 *f = Form2::showModeless();
+        QCOMPARE(enabledButtons(f), (QList<int>{1, 2, 27}));
+        QCOMPARE(panels(f), (QStringList{"NUM", "NUM", "VIEW"}));
+    }
+
+    // --- ADD ---
+
+    void addOnAnEmptyTableThenUpdTwice()
+    {
+        const QString p = shop({});
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        QCOMPARE(panels(f), (QStringList{"1", "1", "ADD"}));
+        QCOMPARE(f->datacontrol.recordset()->value(QStringLiteral("recnumber")).toInt(), 1);
+        type(f->textb1(1), QStringLiteral("Ann"));
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(panels(f), (QStringList{"2", "2", "ADD"}));
+        type(f->textb1(1), QStringLiteral("Bob"));
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(panels(f), (QStringList{"3", "3", "ADD"}));
+        // Records 1 and 2 are stored; 3 is pending, not in the file.
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bob"}}));
+        QCOMPARE(f->textb1(1)->Text(), QString());
+        QCOMPARE(enabledButtons(f), addButtons);
+    }
+
+    void addNumbersFromTheLastRecord()
+    {
+        // The last record, as MoveLast reaches it, has 7: no search for the largest.
+        const QString p = shop(named({{1, "A"}, {9, "B"}, {3, "C"}, {4, "D"}, {7, "E"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        QCOMPARE(panels(f), (QStringList{"8", "6", "ADD"}));
+        type(f->textb1(1), QStringLiteral("F"));
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(table(p).last(), (QVariantList{8, "F"}));
+        QCOMPARE(panels(f), (QStringList{"9", "7", "ADD"}));
+    }
+
+    void addThenQuitLeavesTheTableAsItWas_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("three records") << 3 << QStringList{"3", "3", "VIEW"};
+        QTest::newRow("empty table") << 0 << QStringList{"0", "0", "VIEW"};
+    }
+
+    void addThenQuitLeavesTheTableAsItWas()
+    {
+        QFETCH(int, records);
+        QFETCH(QStringList, after);
+        Rows rows;
+        for (int n = 1; n <= records; ++n)
+            rows.append({n, QStringLiteral("Customer %1").arg(n)});
+        const QString p = shop(rows);
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        type(f->textb1(1), QStringLiteral("never stored"));
+        QVERIFY(press(f, tb::Quit));
+        QCOMPARE(table(p), rows);
+        QCOMPARE(panels(f), after);
+        QCOMPARE(f->textb1(1)->Text(), records ? QStringLiteral("Customer %1").arg(records) : QString());
+        QVERIFY(f->datacontrol.recordset()->readOnly());
+    }
+
+    void addUpdQuitKeepsOnlyWhatUpdStored()
+    {
+        const QString p = shop(named({{1, "A"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        type(f->textb1(1), QStringLiteral("B"));
+        QVERIFY(press(f, tb::Upd));
+        type(f->textb1(1), QStringLiteral("dropped"));
+        QVERIFY(press(f, tb::Quit));
+        QCOMPARE(table(p), named({{1, "A"}, {2, "B"}}));
+        QCOMPARE(panels(f), (QStringList{"2", "2", "VIEW"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("B"));
+    }
+
+    void updWithNothingTypedStoresTheNumberAlone()
+    {
+        const QString p = shop(named({{1, "A"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(table(p), (Rows{{1, "A"}, {2, QVariant()}}));
+        QCOMPARE(panels(f), (QStringList{"3", "3", "ADD"}));
+    }
+
+    void optionButtonsOfANewRecord_data()
+    {
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("picked"); // 0: none
+        QTest::addColumn<QVariantList>("stored");
+        QTest::newRow("none") << 0 << 0 << QVariantList{2, "N"};
+        // A single button gets no reset: its field stays empty unless picked.
+        QTest::newRow("one, not picked") << 1 << 0 << QVariantList{2, "N", QVariant()};
+        QTest::newRow("one, picked") << 1 << 1 << QVariantList{2, "N", "1"};
+        QTest::newRow("three, not picked") << 3 << 0 << QVariantList{2, "N", "0", "0", "0"};
+        QTest::newRow("three, the second picked") << 3 << 2 << QVariantList{2, "N", "0", "1", "0"};
+    }
+
+    void optionButtonsOfANewRecord()
+    {
+        QFETCH(int, options);
+        QFETCH(int, picked);
+        QFETCH(QVariantList, stored);
+        // The record shown before Add has its first button chosen.
+        QVariantList first{1, "A"};
+        for (int i = 1; i <= options; ++i)
+            first.append(i == 1 ? "1" : "0");
+        const QString p = shop({first}, options);
+        Form2 *f = open(p);
+        if (options)
+            QCOMPARE(f->radio1(1)->Value(), -1);
+        QVERIFY(press(f, tb::Add));
+        for (int i = 1; i <= options; ++i) {
+            // Every button of the new record starts unchosen.
+            QCOMPARE(f->radio1(i)->Value(), 0);
+            QCOMPARE(f->radiocap(i)->Caption(), options > 1 ? QStringLiteral("0") : QString());
+        }
+        type(f->textb1(1), QStringLiteral("N"));
+        if (picked)
+            QTest::mouseClick(f->radio1(picked)->widget(), Qt::LeftButton);
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(table(p).last(), stored);
+    }
+
+    // --- EDIT ---
+
+    void editThenSveOrCncl_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Sve") << tb::Sve << "Bobby";
+        QTest::newRow("Cncl") << tb::Cncl << "Bob";
+    }
+
+    void editThenSveOrCncl()
+    {
+        QFETCH(int, ending);
+        QFETCH(QString, stored);
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}, {3, "Cy"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Prev));
+        QVERIFY(press(f, tb::Edit));
+        QCOMPARE(panels(f), (QStringList{"2", "3", "EDIT"}));
+        type(f->textb1(1), QStringLiteral("Bobby"));
+        QVERIFY(press(f, ending));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, stored}, {3, "Cy"}}));
+        // Back in VIEW on the record that was current.
+        QCOMPARE(f->textb1(1)->Text(), stored);
+        QCOMPARE(panels(f), (QStringList{"2", "3", "VIEW"}));
+    }
+
+    void editAppliesToTheFirstRecordOfItsNumber()
+    {
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}, {2, "Cy"}}));
+        Form2 *f = open(p);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Cy"));
+        QVERIFY(press(f, tb::Edit));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
+        type(f->textb1(1), QStringLiteral("Bo"));
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bo"}, {2, "Cy"}}));
+    }
+
+    void viewLeavesEditWithTheEditCommitted()
+    {
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Edit));
+        type(f->textb1(1), QStringLiteral("Bobby"));
+        QVERIFY(press(f, tb::View));
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bobby"}}));
+        // View's own steps: the first record, read-only.
+        QCOMPARE(panels(f), (QStringList{"1", "2", "VIEW"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
+        QVERIFY(f->datacontrol.recordset()->readOnly());
+        // A later Cncl has nothing left to undo: the edit stays.
+        QVERIFY(press(f, tb::Edit));
+        QVERIFY(press(f, tb::Cncl));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bobby"}}));
+    }
+
+    void closingTheFormInEditKeepsTheEdit()
+    {
+        const QString p = shop(named({{1, "Ann"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Edit));
+        type(f->textb1(1), QStringLiteral("Anne"));
+        f->close();
+        QVERIFY(!Form2Instance::loaded());
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QCOMPARE(table(p), named({{1, "Anne"}}));
+    }
+
+    void delThenCnclOrSve_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<Rows>("stored");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("Cncl brings it back") << tb::Cncl << named({{1, "Ann"}, {2, "Bob"}, {3, "Cy"}})
+                                             << QStringList{"1", "3", "VIEW"};
+        QTest::newRow("Sve makes it permanent") << tb::Sve << named({{1, "Ann"}, {3, "Cy"}})
+                                                << QStringList{"1", "2", "VIEW"};
+    }
+
+    void delThenCnclOrSve()
+    {
+        QFETCH(int, ending);
+        QFETCH(Rows, stored);
+        QFETCH(QStringList, after);
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}, {3, "Cy"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Prev));
+        QVERIFY(press(f, tb::Edit));
+        m_dialogs->answer(rt::vbYes);
+        QVERIFY(press(f, tb::Del));
+        QCOMPARE(m_dialogs->messages(), QStringList{deleteQuestion});
+        QCOMPARE(m_dialogs->shown.last().style, int(rt::vbYesNo));
+        // The record before the deleted one; panel 4 counts what is left.
+        QCOMPARE(panels(f), (QStringList{"1", "2", "EDIT"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
+        QVERIFY(press(f, ending));
+        QCOMPARE(table(p), stored);
+        // The record that was current when the button was pressed.
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
+        QCOMPARE(panels(f), after);
+    }
+
+    void delAnsweredNoChangesNothing()
+    {
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Edit));
+        m_dialogs->answer(rt::vbNo);
+        QVERIFY(press(f, tb::Del));
+        QCOMPARE(m_dialogs->messages(), QStringList{deleteQuestion});
+        QCOMPARE(panels(f), (QStringList{"2", "2", "EDIT"}));
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bob"}}));
+    }
+
+    void deletingTheOnlyRecord()
+    {
+        const QString p = shop(named({{1, "Ann"}}));
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Edit));
+        m_dialogs->answer(rt::vbYes);
+        QVERIFY(press(f, tb::Del));
+        QCOMPARE(panels(f), (QStringList{"0", "0", "EDIT"}));
+        // Nothing is left to delete, and no question is asked about it.
+        QVERIFY(press(f, tb::Del));
+        QCOMPARE(m_dialogs->messages(), (QStringList{deleteQuestion, "There is no record to delete."}));
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(table(p), Rows());
+        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+    }
+
+    // --- an empty table ---
+
+    void anEmptyTable()
+    {
+        const QString p = shop({});
+        Form2 *f = open(p);
+        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        QVERIFY(press(f, tb::View));
+        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        // Edit has no record to edit: it says so and stays in VIEW.
+        QVERIFY(press(f, tb::Edit));
+        QCOMPARE(m_dialogs->messages(), QStringList{"There is no record to edit: the database holds no records."});
+        QCOMPARE(enabledButtons(f), viewButtons);
+        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QVERIFY(f->datacontrol.recordset()->readOnly());
+    }
+
+    // --- what the database refuses ---
+
+    void updRefusedKeepsTheNewRecord()
+    {
+        const QString p = shop(named({{1, "Ann"}}));
+        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE INSERT ON table1 WHEN NEW.Name = 'bad' "
+                            "BEGIN SELECT RAISE(ABORT, 'no bad names'); END"),
+                 QString());
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        type(f->textb1(1), QStringLiteral("bad"));
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages().first().startsWith(
+                     "The new record could not be stored, so the form stays in ADD mode with it.\n\n"),
+                 qPrintable(m_dialogs->messages().first()));
+        QVERIFY(m_dialogs->messages().first().contains("no bad names"));
+        QCOMPARE(panels(f), (QStringList{"2", "2", "ADD"}));
+        QCOMPARE(enabledButtons(f), addButtons);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("bad"));
+        // Put right, the same record is stored with its number.
+        type(f->textb1(1), QStringLiteral("good"));
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "good"}}));
+        // Quit leaves nothing of the record pending then.
+        QVERIFY(press(f, tb::Quit));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "good"}}));
+    }
+
+    void quitLeavesAddEvenWhenTheStoreIsRefused()
+    {
+        const QString p = shop(named({{1, "Ann"}}));
+        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE INSERT ON table1 "
+                            "BEGIN SELECT RAISE(ABORT, 'no new records'); END"),
+                 QString());
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Add));
+        type(f->textb1(1), QStringLiteral("typed"));
+        // The record is to be dropped anyway: Quit returns to VIEW.
+        QVERIFY(press(f, tb::Quit));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(panels(f), (QStringList{"1", "1", "VIEW"}));
+        QCOMPARE(enabledButtons(f), viewButtons);
+        QCOMPARE(table(p), named({{1, "Ann"}}));
+    }
+
+    void sveRefusedStaysInEditWithTheEdit()
+    {
+        const QString p = shop(named({{1, "Ann"}}));
+        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE UPDATE ON table1 "
+                            "BEGIN SELECT RAISE(ABORT, 'read only today'); END"),
+                 QString());
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Edit));
+        type(f->textb1(1), QStringLiteral("Anne"));
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages().first().startsWith(
+                     "The changes to this record could not be stored, so the form stays in EDIT mode with them."
+                     "\n\n"),
+                 qPrintable(m_dialogs->messages().first()));
+        QVERIFY(m_dialogs->messages().first().contains("read only today"));
+        QCOMPARE(panels(f), (QStringList{"1", "1", "EDIT"}));
+        QCOMPARE(enabledButtons(f), editButtons);
+        QVERIFY(dao::DBEngine::inTransaction());
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Anne"));
+        // View stores as Sve does, and is refused the same way.
+        QVERIFY(press(f, tb::View));
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        QCOMPARE(panels(f), (QStringList{"1", "1", "EDIT"}));
+        QVERIFY(press(f, tb::Cncl));
+        QCOMPARE(table(p), named({{1, "Ann"}}));
+        QCOMPARE(panels(f), (QStringList{"1", "1", "VIEW"}));
+    }
+
+    void delRefusedKeepsTheRecord()
+    {
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE DELETE ON table1 "
+                            "BEGIN SELECT RAISE(ABORT, 'keep everything'); END"),
+                 QString());
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Edit));
+        m_dialogs->answer(rt::vbYes);
+        QVERIFY(press(f, tb::Del));
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        QVERIFY2(m_dialogs->messages().last().startsWith(
+                     "The record could not be deleted; it is still in the database.\n\n"),
+                 qPrintable(m_dialogs->messages().last()));
+        QCOMPARE(panels(f), (QStringList{"2", "2", "EDIT"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bob"}}));
+    }
+
+    void editOfARecordThatIsGone()
+    {
+        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        Form2 *f = open(p);
+        // Another program removes the record the form shows.
+        QCOMPARE(execute(p, "DELETE FROM table1 WHERE recnumber = 2"), QString());
+        QVERIFY(press(f, tb::Edit));
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList{"Record number 2 is no longer in the database, so it cannot be edited."});
+        QCOMPARE(enabledButtons(f), viewButtons);
+        QCOMPARE(panels(f), (QStringList{"1", "1", "VIEW"}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QVERIFY(f->datacontrol.recordset()->readOnly());
+    }
+};
+
+QTEST_MAIN(tst_modes)
+#include "tst_modes.moc"
