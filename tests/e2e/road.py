@@ -487,9 +487,8 @@ def expect_panels(form, record, count, mode):
 def choose_item(control, item):
     """Clicks a list's item, or opens a drop-down and picks its item."""
     if control.roleName == "combo box":
-        control.click()
-        entry = find(control, "the item \"%s\"" % item, name=item, roleName="list item")
-        entry.click()
+        # The drop-down takes typed text as well as a chosen item: type the item, as quick users do.
+        set_text(find(control, "the drop-down's text", roleName="text"), item)
     else:
         find(control, "the item \"%s\"" % item, name=item, roleName="list item").click()
 
@@ -498,7 +497,8 @@ def type_date(control, ddmmyyyy):
     control.grabFocus()
     poll("the focus on the date", lambda: control.focused, timeout=10)
     xdo("key", "--clearmodifiers", "Home")
-    xdo("type", "--delay", "20", ddmmyyyy)
+    # Each section moves on to the next once it is full, so the digits alone are typed.
+    xdo("type", "--delay", "20", ddmmyyyy.replace("/", ""))
     poll("the date %s" % ddmmyyyy, lambda: control.text.startswith(ddmmyyyy), timeout=10)
 
 
@@ -566,8 +566,10 @@ def user_road():
     press_toolbar(form, "Edit")
     press_toolbar(form, "Del")
     answer(program, "WARNING!! This will permanently delete this record - Do you wish to continue?", "Yes")
+    expect_panels(form, 2, 2, "EDIT")
     press_toolbar(form, "Cncl")
-    expect_panels(form, 3, 3, "VIEW")
+    # Back on the record that was current, with the deleted one restored.
+    expect_panels(form, 2, 3, "VIEW")
     S.screenshot("after cancel")
 
     step("QRY, Start, navigate and Ret")
