@@ -3,10 +3,12 @@
 #include "fileproblem.h"
 #include "kinds.h"
 #include "quotedvalue.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <limits>
 
 namespace projectfile {
 
@@ -83,10 +85,9 @@ private:
 
 } // namespace
 
-ReadResult parse(const QByteArray &bytes)
+Result<Design> parse(const QByteArray &bytes)
 {
-    ReadResult result;
-    Design &d = result.design;
+    Design d;
     qv::Reader r(bytes);
     while (auto v = r.next()) {
         if (v->kind != qv::Value::String)
@@ -204,30 +205,75 @@ ReadResult parse(const QByteArray &bytes)
             error = s.error();
             d.dataFile = path;
         }
-        if (!error.isEmpty()) {
-            result.error = error;
-            return result;
-        }
+        if (!error.isEmpty())
+            return fail(error);
     }
-    return result;
+    return d;
 }
 
-ReadResult readFile(const QString &path)
+namespace {
+
+QString cannotRead(const QString &path, const QString &why)
+{
+    return QStringLiteral("The project file %1 cannot be read: %2").arg(path, why);
+}
+
+// The file's bytes, or why they cannot be had.
+Result<QByteArray> fileBytes(const QString &path)
 {
     QFile f(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly)) {
-        ReadResult r;
-        r.error = QStringLiteral("The project file %1 cannot be read: %2")
-                      .arg(path, fileproblem::reading(path, f.errorString()));
-        return r;
-    }
-    ReadResult r = parse(f.readAll());
-    if (!r.ok())
-        r.error = QStringLiteral("The project file %1 cannot be read: %2").arg(path, r.error);
+    if (path.isEmpty() || QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+        return fail(cannotRead(path, fileproblem::reading(path, f.errorString())));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(cannotRead(path, fileproblem::reading(path, f.errorString())));
+    return bytes;
+}
+
+} // namespace
+
+Result<Design> readFile(const QString &path)
+{
+    Result<QByteArray> bytes = fileBytes(path);
+    if (!bytes)
+        return fail(bytes.error());
+    Result<Design> r = parse(*bytes);
+    if (!r)
+        return fail(cannotRead(path, r.error()));
     return r;
 }
 
-QByteArray write(const Design &d, QString *error)
+Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
+{
+    Result<Design> r = parse(bytes);
+    if (!r)
+        return fail(cannotRead(path, r.error()));
+    const Design &d = *r;
+    if (!d.hasFormSize)
+        return fail(cannotRead(path, QStringLiteral("it has no \"%1\" section, so it is not a project file").arg(sections::formsize)));
+    const std::pair<qsizetype, QString> kinds[] = {
+        {d.textboxes.size(), sections::textbox},        {d.labels.size(), sections::label},
+        {d.multilines.size(), sections::multilinetext}, {d.combos.size(), sections::combobox},
+        {d.listboxes.size(), sections::listbox},        {d.images.size(), sections::image},
+        {d.checks.size(), sections::checkbox},          {d.radios.size(), sections::radiobutton},
+        {d.frames.size(), sections::radioframe},        {d.calendars.size(), sections::calendar},
+    };
+    for (const auto &[count, header] : kinds) {
+        if (count > std::numeric_limits<qint16>::max())
+            return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(header)));
+    }
+    return r;
+}
+
+Result<Design> readCheckedDesignFile(const QString &path)
+{
+    Result<QByteArray> bytes = fileBytes(path);
+    if (!bytes)
+        return fail(bytes.error());
+    return readCheckedDesign(*bytes, path);
+}
+
+Result<QByteArray> write(const Design &d)
 {
     qv::Writer w;
     auto tlhw = [&](const Geometry &g) {
@@ -335,34 +381,21 @@ QByteArray write(const Design &d, QString *error)
         w.writeString(sections::datafile);
         w.writeString(*d.dataFile);
     }
-    if (error)
-        *error = listError.isEmpty() ? w.error() : listError;
+    if (const QString error = listError.isEmpty() ? w.error() : listError; !error.isEmpty())
+        return fail(error);
     return w.data();
 }
 
-QString saveFile(const QString &path, const Design &design)
+Result<> saveFile(const QString &path, const Design &design)
 {
-    QString error;
-    const QByteArray bytes = write(design, &error);
-    if (!error.isEmpty())
-        return QStringLiteral("The project file %1 cannot hold the design: %2").arg(path, error);
-    auto cannot = [&](const QString &errorString) {
-        return QStringLiteral("The project file %1 cannot be written: %2")
-            .arg(path, fileproblem::writing(path, errorString));
-    };
-    // A save file with no name would open and then fail only at its commit.
+    const Result<QByteArray> bytes = write(design);
+    if (!bytes)
+        return fail(QStringLiteral("The project file %1 cannot hold the design: %2").arg(path, bytes.error()));
+    // A file with no name, or a folder, cannot take the design.
     if (path.isEmpty() || QFileInfo(path).isDir())
-        return cannot({});
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return cannot(f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString e = f.errorString();
-        f.cancelWriting();
-        return cannot(e);
-    }
-    if (!f.commit())
-        return cannot(f.errorString());
+        return fail(QStringLiteral("The project file %1 cannot be written: %2").arg(path, fileproblem::writing(path, {})));
+    if (Result<> r = safefile::writeFile(path, *bytes); !r)
+        return fail(QStringLiteral("The project file ") + r.error()); // "<path> cannot be written: <why>"
     return {};
 }
 

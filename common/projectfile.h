@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -95,30 +97,36 @@ struct Design {
     std::optional<QString> dataFile;
 };
 
-struct ReadResult {
-    Design design;
-    QString error; // empty when the file was read whole
-    bool ok() const { return error.isEmpty(); }
-};
-
 // Reads a whole file's text. Values outside the known sections are passed
 // over; a section that ends early or holds a value of the wrong form is an
-// error naming the section, its number among its kind and the value.
-ReadResult parse(const QByteArray &bytes);
+// error naming the section, its number among its kind and the value. This is
+// the format alone: a text with no section at all reads as an empty design.
+Result<Design> parse(const QByteArray &bytes);
 // Reads a file; the error then names the file as well:
 // "The project file <path> cannot be read: <why>".
-ReadResult readFile(const QString &path);
+Result<Design> readFile(const QString &path);
+
+// A project file checked whole before anything is built from it, as both
+// programs open one: the format (parse), then what a design must have to be
+// put on a form: a "[Form Size]" section (a file without one, an empty file
+// among them, is not a project file) and at most 32767 sections of each kind
+// (each kind's count is a 16-bit number). `path` names the file in the
+// message: "The project file <path> cannot be read: <why>".
+Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path);
+// The same for the file at `path`.
+Result<Design> readCheckedDesignFile(const QString &path);
 
 // The file's text: "[Form Size]", then the sections in kind order, then
-// "[Data File]" when the design carries one. An error names the first value
+// "[Data File]" when the design carries one. The error names the first value
 // that the file cannot hold (a text with a double quote, a line end or a
 // character outside the single-byte code page; a list item that reads as the
 // list's end marker; a number or date the encoding has no form for).
-QByteArray write(const Design &design, QString *error = nullptr);
+Result<QByteArray> write(const Design &design);
 
 // Writes a file atomically: a failed write leaves the old file untouched.
-// Returns "The project file <path> cannot be written: <why>", empty on success.
-QString saveFile(const QString &path, const Design &design);
+// The error is "The project file <path> cannot be written: <why>" or
+// "The project file <path> cannot hold the design: <why>".
+Result<> saveFile(const QString &path, const Design &design);
 
 // The last part of a path after its last "/" or "\": a picture named in a
 // file is used by its bare name only.

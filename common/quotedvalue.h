@@ -38,8 +38,8 @@ struct Value
     int line = 0;       // 1 for the first line
 };
 
-// Builds a file's text in memory; the caller saves it atomically (QSaveFile)
-// or appends it to a file.
+// Builds a file's text in memory; the caller writes it through
+// safefile::writeFile, also when it appends it to a file.
 //
 // A value that the encoding cannot hold is still written, so that every later
 // value keeps its line, and the first such value is reported by error(), so

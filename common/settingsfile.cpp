@@ -2,10 +2,10 @@
 
 #include "fileproblem.h"
 #include "quotedvalue.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace settingsfile {
 
@@ -22,19 +22,13 @@ qint16 readGridSize(const QString &path)
     return value;
 }
 
-QString writeGridSize(const QString &path, qint16 gridsize)
+Result<> writeGridSize(const QString &path, qint16 gridsize)
 {
     qv::Writer w;
     w.writeInt16(gridsize);
     if (path.isEmpty() || QFileInfo(path).isDir())
-        return fileproblem::writing(path, {});
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return fileproblem::writing(path, f.errorString());
-    f.write(w.data());
-    if (!f.commit())
-        return fileproblem::writing(path, f.errorString());
-    return {};
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, fileproblem::writing(path, {})));
+    return safefile::writeFile(path, w.data());
 }
 
 } // namespace settingsfile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QString>
 
 // korveldb.ini in the program folder: one quoted-value line, the design
@@ -12,8 +14,8 @@ inline constexpr qint16 fallbackGridSize = 400;
 // unreadable, does not start with an integer, or holds less than 1.
 qint16 readGridSize(const QString &path);
 
-// Creates or replaces the file atomically; returns why it could not be
-// written ("the folder /x does not exist"), empty on success.
-QString writeGridSize(const QString &path, qint16 gridsize);
+// Creates or replaces the file atomically. The error reads
+// "<path> cannot be written: <why>" ("... the folder /x does not exist").
+Result<> writeGridSize(const QString &path, qint16 gridsize);
 
 } // namespace settingsfile

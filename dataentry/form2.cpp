@@ -78,6 +78,9 @@ void Form2::setupTemplates()
     t->setAutoSize(true);
     t->setBorderStyle(0);
     t->setBackColor(rt::syscolor::WindowBackground);
+    // The standard picture, as on the canvas: what an image shows when its
+    // picture is missing from the database folder.
+    t->setPicture(rt::pictures::programIcon(32));
     t->Move(0, 0, 480, 480);
 
     Check1.tmpl()->Move(0, 0, 1215, 255);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/dao/datacontrol.h"
+#include "common/result.h"
 #include "common/runtime/commondialog.h"
 #include "common/runtime/controlarray.h"
 #include "common/runtime/form.h"
@@ -133,6 +134,9 @@ private:
     // Stores what was typed in EDIT and commits the transaction; false (with
     // a message) when the database refused the store, the form staying in EDIT.
     bool commitEdits();
+    // Sve's and Cncl's way back to VIEW once the transaction has ended: on
+    // the record that was current.
+    void editEnded(const QString &criterion, int position);
     // Ends what is pending when the form goes away in EDIT or ADD.
     void endPendingWork();
     void showFailure(const QString &what, const QString &why);
@@ -148,7 +152,8 @@ private:
 
     // Each fault of a project that leaves the form empty, with its message.
     QString checkdesign(const projectfile::Design &d) const;
-    void loadelements(const projectfile::Design &d);
+    // Returns the paths of the pictures that did not load.
+    QStringList loadelements(const projectfile::Design &d);
     void groupoptionbuttons();
     void showlastrecord();
     // Back to the form as it is before a project is chosen.
@@ -156,7 +161,7 @@ private:
     void buildfailed(const QString &message);
 
     // The conversion's steps; each failure is a message, with both files left as they were.
-    QString convertrecords(const QString &oldPath, const QString &workPath);
+    Result<> convertrecords(const QString &oldPath, const QString &workPath);
 };
 
 using Form2Instance = rt::FormInstance<Form2>;

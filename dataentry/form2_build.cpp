@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLineEdit>
 
 #include <cmath>
@@ -54,25 +53,30 @@ void Form2::builddataform()
 
     designfilebase = designfilepath.left(designfilepath.size() - 4);
 
+    // The file is read and checked whole, with the designer's Open's checks,
+    // before anything is built or converted: a file that is not a project
+    // file (empty, garbage, more sections of a kind than a 16-bit count
+    // holds) leaves the form empty with a message, and no database of it is
+    // converted.
+    const Result<projectfile::Design> read = projectfile::readCheckedDesignFile(designfilepath);
+    if (!read) {
+        buildfailed(read.error());
+        return;
+    }
+    const projectfile::Design &design = *read;
+    // A fault found before anything is built leaves nothing to undo.
+    if (const QString problem = checkdesign(design); !problem.isEmpty()) {
+        buildfailed(problem);
+        return;
+    }
+
     if (QFileInfo(designfilebase + QStringLiteral(".new.mdb")).isFile()) {
         if (rt::MsgBox(updateQuestion(), rt::vbYesNo) == rt::vbYes)
             performupdate();
     }
 
     resetcounts();
-
-    const projectfile::ReadResult read = projectfile::readFile(designfilepath);
-    if (!read.ok()) {
-        buildfailed(read.error);
-        return;
-    }
-    const projectfile::Design &design = read.design;
-    // A fault found before anything is built leaves nothing to undo.
-    if (const QString problem = checkdesign(design); !problem.isEmpty()) {
-        buildfailed(problem);
-        return;
-    }
-    loadelements(design);
+    const QStringList unloaded = loadelements(design);
 
     centreOnScreen();
 
@@ -95,19 +99,16 @@ void Form2::builddataform()
     groupoptionbuttons();
     repaint();
     showlastrecord();
+    // A missing picture hides nothing else: its image shows the standard
+    // picture, and one message names every such picture.
+    if (!unloaded.isEmpty())
+        rt::MsgBox(QStringLiteral("These pictures of the project %1 are missing from the database folder or are not "
+                                  "pictures, so their images show the standard picture:\n%2")
+                       .arg(designfilepath, unloaded.join(QLatin1Char('\n'))));
 }
 
 QString Form2::checkdesign(const projectfile::Design &d) const
 {
-    for (int i = 0; i < d.images.size(); ++i) {
-        const QString path = picturePath(d.images.at(i).fileName);
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        if (!QFileInfo(path).isFile() || reader.read().isNull())
-            return QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is not "
-                                  "a picture.")
-                .arg(path, designfilepath);
-    }
     const int frames = int(d.frames.size());
     for (int i = 0; i < d.radios.size(); ++i) {
         const QString &tag = d.radios.at(i).tag;
@@ -120,8 +121,9 @@ QString Form2::checkdesign(const projectfile::Design &d) const
     return {};
 }
 
-void Form2::loadelements(const projectfile::Design &d)
+QStringList Form2::loadelements(const projectfile::Design &d)
 {
+    QStringList unloaded;
     if (d.hasFormSize) {
         // The stored size is the canvas's outer size; the same frame around
         // this form gives it the canvas's client area.
@@ -194,7 +196,9 @@ void Form2::loadelements(const projectfile::Design &d)
 
     for (const projectfile::Image &s : d.images) {
         rt::Control *c = Image1.Load(++imagecount);
-        c->LoadPicture(picturePath(s.fileName));
+        // A picture that does not load leaves the template's standard picture.
+        if (const QString path = picturePath(s.fileName); !c->LoadPicture(path))
+            unloaded << path;
         c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
         c->setVisible(true);
     }
@@ -247,6 +251,7 @@ void Form2::loadelements(const projectfile::Design &d)
         datacontrol.bind(c);
         c->setVisible(true);
     }
+    return unloaded;
 }
 
 void Form2::groupoptionbuttons()

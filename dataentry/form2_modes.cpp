@@ -341,14 +341,8 @@ void Form2::quitAdd()
     writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
 }
 
-void Form2::saveEdits()
+void Form2::editEnded(const QString &criterion, int position)
 {
-    const QString criterion = recnumberCriterion();
-    dao::Recordset *rs = datacontrol.recordset();
-    const int position = rs ? rs->AbsolutePosition() : -1;
-    if (!commitEdits())
-        return;
-
     setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Print}, true);
     setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
     // Reading the records again cannot lose anything now: failures are passed over.
@@ -360,6 +354,17 @@ void Form2::saveEdits()
     writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
 }
 
+void Form2::saveEdits()
+{
+    const QString criterion = recnumberCriterion();
+    dao::Recordset *rs = datacontrol.recordset();
+    const int position = rs ? rs->AbsolutePosition() : -1;
+    if (!commitEdits())
+        return;
+
+    editEnded(criterion, position);
+}
+
 void Form2::cancelEdits()
 {
     const QString criterion = recnumberCriterion();
@@ -368,12 +373,7 @@ void Form2::cancelEdits()
     if (const dao::Status s = dao::DBEngine::Rollback(); !s)
         showFailure(QStringLiteral("The changes could not all be undone."), s.error);
 
-    setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Print}, true);
-    setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
-    datacontrol.ReadOnly = true;
-    datacontrol.Refresh();
-    returnTo(criterion, position);
-    writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
+    editEnded(criterion, position);
 }
 
 void Form2::deleteRecord()

@@ -2,47 +2,63 @@
 
 #include "common/dao/dbengine.h"
 #include "common/dao/recordset.h"
+#include "common/dao/transaction.h"
 #include "common/module1.h"
 #include "common/runtime/dialogs.h"
+#include "common/safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#include <filesystem>
 
 using namespace Module1;
 
 namespace {
 
-// Copies a file into an open file, from its start.
-QString copyInto(const QString &from, QFile &to)
+// The names a working copy of `database` and the engine's journal of it
+// have while a conversion runs (safefile::temporaryPathBeside), and those of
+// the copy's own temporary file while it is being made.
+QStringList workingCopyPatterns(const QString &database)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file %1 cannot be read: %2.").arg(from, source.errorString());
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            return QStringLiteral("The file %1 cannot be read: %2.").arg(from, source.errorString());
-        if (to.write(chunk) != chunk.size())
-            return QStringLiteral("The file %1 cannot be written: %2.").arg(to.fileName(), to.errorString());
-    }
-    if (!to.flush())
-        return QStringLiteral("The file %1 cannot be written: %2.").arg(to.fileName(), to.errorString());
-    return {};
+    const QString name = QFileInfo(database).fileName();
+    return {QStringLiteral(".%1.*.tmp").arg(name), QStringLiteral(".%1.*.tmp-journal").arg(name),
+            QStringLiteral("..%1.*.tmp.*.tmp").arg(name)};
 }
 
-// Replaces `to` by `from` in one step: at every moment a file stands under `to`.
-QString renameOver(const QString &from, const QString &to)
+// Removes the working copies a conversion that was killed left beside the
+// database; none of them holds anything that is not in one of the two
+// databases still.
+void removeStaleWorkingCopies(const QString &database)
 {
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
-    if (ec)
-        return QStringLiteral("The file %1 cannot be replaced: %2.").arg(to, QString::fromStdString(ec.message()));
-    return {};
+    QDir folder = QFileInfo(database).absoluteDir();
+    for (const QString &name :
+         folder.entryList(workingCopyPatterns(database), QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
 }
+
+// A working copy and its journal, removed unless the conversion put the
+// copy in place.
+class WorkingCopy
+{
+public:
+    explicit WorkingCopy(const QString &beside) : m_path(safefile::temporaryPathBeside(beside)) {}
+    ~WorkingCopy()
+    {
+        if (m_keep)
+            return;
+        QFile::remove(m_path);
+        QFile::remove(m_path + QStringLiteral("-journal"));
+    }
+    WorkingCopy(const WorkingCopy &) = delete;
+    WorkingCopy &operator=(const WorkingCopy &) = delete;
+
+    const QString &path() const { return m_path; }
+    void keep() { m_keep = true; }
+
+private:
+    QString m_path;
+    bool m_keep = false;
+};
 
 } // namespace
 
@@ -56,34 +72,32 @@ void Form2::performupdate()
                        .arg(oldPath, newPath, why));
     };
 
+    removeStaleWorkingCopies(oldPath);
+
     // The records go into a copy of the updated database, which takes the
     // old database's name only once it is finished; until then neither file
-    // changes, so a failure at any step leaves both as they were.
-    const QFileInfo oldInfo(oldPath);
-    QTemporaryFile work(oldInfo.absolutePath() + QStringLiteral("/.") + oldInfo.fileName() + QStringLiteral(".XXXXXX"));
-    if (!work.open()) {
-        failed(QStringLiteral("A working copy cannot be made in %1: %2.").arg(oldInfo.absolutePath(), work.errorString()));
+    // changes, so a failure at any step leaves both as they were, and the
+    // copy is removed.
+    WorkingCopy work(oldPath);
+    if (Result<> r = safefile::copyFile(newPath, work.path()); !r) {
+        failed(QStringLiteral("A working copy cannot be made: %1.").arg(r.error()));
         return;
     }
-    if (const QString why = copyInto(newPath, work); !why.isEmpty()) {
-        failed(why);
-        return;
-    }
-    work.close();
 
-    if (const QString why = convertrecords(oldPath, work.fileName()); !why.isEmpty()) {
-        failed(why);
+    if (Result<> r = convertrecords(oldPath, work.path()); !r) {
+        failed(r.error());
         return;
     }
 
     // The converted database keeps the access rights the old one had.
-    if (oldInfo.exists())
-        QFile::setPermissions(work.fileName(), QFile::permissions(oldPath));
-    if (const QString why = renameOver(work.fileName(), oldPath); !why.isEmpty()) {
-        failed(why);
+    if (QFileInfo::exists(oldPath))
+        QFile::setPermissions(work.path(), QFile::permissions(oldPath));
+    if (Result<> r = safefile::replaceFile(work.path(), oldPath); !r) {
+        failed(QStringLiteral("The file %1.").arg(r.error()));
         return;
     }
-    work.setAutoRemove(false);
+    work.keep();
+    QFile::remove(work.path() + QStringLiteral("-journal"));
 
     if (!QFile::remove(newPath)) {
         // The records are safe in <base>.mdb; the updated version is still
@@ -94,15 +108,17 @@ void Form2::performupdate()
     }
 }
 
-QString Form2::convertrecords(const QString &oldPath, const QString &workPath)
+Result<> Form2::convertrecords(const QString &oldPath, const QString &workPath)
 {
     if (dao::DBEngine::inTransaction())
-        return QStringLiteral("Changes to another database are still pending.");
+        return fail(QStringLiteral("Changes to another database are still pending."));
 
-    auto finish = [this](const QString &why) {
+    auto finish = [this](const QString &why) -> Result<> {
         dataold.release();
         datacontrol.release();
-        return why;
+        if (!why.isEmpty())
+            return fail(why);
+        return {};
     };
 
     dataold.DatabaseName = oldPath;
@@ -119,12 +135,16 @@ QString Form2::convertrecords(const QString &oldPath, const QString &workPath)
         return finish(s.error);
     dao::Recordset *to = datacontrol.recordset();
 
-    // One transaction: the records arrive all together or not at all.
-    if (const dao::Status s = dao::DBEngine::BeginTrans(); !s)
-        return finish(s.error);
+    // One transaction: the records arrive all together or not at all. The
+    // guard rolls back on every way out that does not commit.
+    dao::Transaction transaction;
+    if (!transaction.begun())
+        return finish(transaction.begun().error);
     auto undo = [&](const dao::Status &s) {
-        dao::DBEngine::Rollback();
-        return finish(s.error);
+        // Rolled back before the recordsets are let go; a failed rollback is
+        // said too, though the working copy it concerns is removed anyway.
+        const dao::Status rolledBack = transaction.rollback();
+        return finish(rolledBack ? s.error : s.error + QLatin1Char(' ') + rolledBack.error);
     };
 
     const int m = from->fieldCount();
@@ -149,13 +169,13 @@ QString Form2::convertrecords(const QString &oldPath, const QString &workPath)
         if (const dao::Status s = from->MoveNext(); !s)
             return undo(s);
     }
-    if (const dao::Status s = dao::DBEngine::CommitTrans(); !s)
+    if (const dao::Status s = transaction.commit(); !s)
         return finish(s.error);
 
-    finish({});
+    (void)finish({});
     if (dao::DBEngine::isOpen(oldPath))
-        return QStringLiteral("The database %1 is in use and cannot be replaced.").arg(oldPath);
+        return fail(QStringLiteral("The database %1 is in use and cannot be replaced.").arg(oldPath));
     if (dao::DBEngine::isOpen(workPath))
-        return QStringLiteral("The converted database cannot be closed.");
+        return fail(QStringLiteral("The converted database cannot be closed."));
     return {};
 }

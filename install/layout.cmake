@@ -18,6 +18,9 @@ file(COPY_FILE ${MAKECAB} ${DEST}/master/makecab.exe ONLY_IF_DIFFERENT)
 file(CHMOD ${DEST}/master/makecab.exe PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 file(COPY_FILE ${DIRECTIVES} ${DEST}/master/project1mast.ddf ONLY_IF_DIFFERENT)
+# The package ships the user program's help file from master/, the same file
+# the program folder's own user program opens.
+file(COPY_FILE ${SRC}/KRVUser.chm ${DEST}/master/KRVUser.chm ONLY_IF_DIFFERENT)
 
 # This platform has no system folder of runtime files; the package carries
 # stand-ins of our own under the names its setup list expects.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +20,9 @@ void createdatabase(Form1 &canvas);
 
 // Appends one column per data control to table1 of Module1::datafile, then
 // copies the database and the project file into the database folder.
-// Controls whose column could not be made are listed in `refused`; the
-// result is an error message naming the failed step, empty on success.
-QString appendfields(Form1 &canvas, QStringList *refused);
+// The result lists the controls whose column could not be made; the error
+// names the failed step.
+Result<QStringList> appendfields(Form1 &canvas);
 
 // The texts of Create's messages.
 QString groupMessage();

@@ -13,10 +13,10 @@
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
 #include "common/runtime/files.h"
+#include "common/safefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Module1;
 
@@ -49,6 +49,26 @@ QString saveRefusal()
 
 namespace {
 
+QString partialSaveRefusal()
+{
+    return QStringLiteral("Database will not be created unless the whole project is saved. Change or delete the "
+                          "controls that could not be saved, then click 'Create' again.");
+}
+
+QString databaseInUseRefusal(const QString &path)
+{
+    return QStringLiteral("Database will not be created: the database %1 is open in the data-entry form. Close "
+                          "the form first, then click 'Create' again.")
+        .arg(path);
+}
+
+QString templateRefusal(const QString &path)
+{
+    return QStringLiteral("Database will not be created: its file %1 would replace the template database. Save "
+                          "the project under another name or in another folder, then click 'Create' again.")
+        .arg(path);
+}
+
 QString failed(const QString &step, const QString &detail)
 {
     return QStringLiteral("The database was not created. %1 failed: %2").arg(step, detail);
@@ -61,19 +81,27 @@ QString databaseSuffix()
 
 // Appends values to a file by writing the whole file anew, so that a failed
 // write never leaves it cut short.
-QString appendValues(const QString &path, const QByteArray &values)
+Result<> appendValues(const QString &path, const QByteArray &values)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: %2").arg(path, in.errorString());
-    QByteArray bytes = in.readAll();
+        return fail(QStringLiteral("%1: %2").arg(path, in.errorString()));
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1: %2").arg(path, in.errorString()));
     in.close();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path, out.errorString());
-    out.write(bytes + values);
-    if (!out.commit())
-        return QStringLiteral("%1: %2").arg(path, out.errorString());
+    return safefile::writeFile(path, bytes + values);
+}
+
+// The database files Create is about to replace that the data-entry form
+// (shown modeless in the designer after the project chooser) holds open:
+// replacing one under it would leave the form storing records into a file
+// that is no longer there.
+QString databaseInUse(const QStringList &paths)
+{
+    for (const QString &p : paths)
+        if (dao::DBEngine::isOpen(p))
+            return p;
     return {};
 }
 
@@ -86,17 +114,18 @@ struct Column {
 
 } // namespace
 
-QString appendfields(Form1 &f, QStringList *refused)
+Result<QStringList> appendfields(Form1 &f)
 {
+    QStringList refused;
     dao::Status status;
     std::unique_ptr<dao::Database> db = dao::DBEngine::OpenDatabase(datafile, &status);
     if (!db)
-        return failed(QStringLiteral("Opening the new database"), status.error);
+        return fail(failed(QStringLiteral("Opening the new database"), status.error));
     dao::TableDef *table = db->TableDefs(QStringLiteral("table1"));
     if (!table) {
-        db->Close();
-        return failed(QStringLiteral("Opening the new database"),
-                      QStringLiteral("%1 has no table table1").arg(datafile));
+        (void)db->Close(); // the table's absence is what is reported
+        return fail(failed(QStringLiteral("Opening the new database"),
+                           QStringLiteral("%1 has no table table1").arg(datafile)));
     }
     const QList<Column> columns = {
         {&f.textb1, &f.textb1, dao::dbText, QStringLiteral("TextBox")},
@@ -116,21 +145,21 @@ QString appendfields(Form1 &f, QStringList *refused)
                 continue;
             const QString name = c.carrier->at(selindex)->DataField;
             const dao::Status s = table->appendField(name, c.type);
-            if (!s && refused)
-                *refused << QStringLiteral("%1 %2 (%3): %4").arg(c.kind).arg(selindex).arg(name, s.error);
+            if (!s)
+                refused << QStringLiteral("%1 %2 (%3): %4").arg(c.kind).arg(selindex).arg(name, s.error);
         }
     }
     db->RefreshTableDefs();
     if (const dao::Status s = db->Close(); !s)
-        return failed(QStringLiteral("Closing the new database"), s.error);
+        return fail(failed(QStringLiteral("Closing the new database"), s.error));
     db.reset();
 
     const QDir database(rt::programPath(QStringLiteral("database")));
-    if (QString e = rt::copyFile(datafile, database.filePath(dbname + databaseSuffix())); !e.isEmpty())
-        return failed(QStringLiteral("Copying the database into the database folder"), e);
-    if (QString e = rt::copyFile(dbprojectfile, database.filePath(dbname + QStringLiteral(".dbd"))); !e.isEmpty())
-        return failed(QStringLiteral("Copying the project file into the database folder"), e);
-    return {};
+    if (Result<> r = rt::copyFile(datafile, database.filePath(dbname + databaseSuffix())); !r)
+        return fail(failed(QStringLiteral("Copying the database into the database folder"), r.error()));
+    if (Result<> r = rt::copyFile(dbprojectfile, database.filePath(dbname + QStringLiteral(".dbd"))); !r)
+        return fail(failed(QStringLiteral("Copying the project file into the database folder"), r.error()));
+    return refused;
 }
 
 void createdatabase(Form1 &f)
@@ -157,9 +186,16 @@ void createdatabase(Form1 &f)
                          ? 2
                          : 1;
 
-    saveas(f);
+    const SaveResult saved = saveas(f);
     if (saveasfailed == 1) {
         rt::MsgBox(saveRefusal());
+        f.setMousePointer(0);
+        return;
+    }
+    // A file without some of the design's controls would give a database
+    // and a package without them; Save As has named what it left out.
+    if (saved == SaveResult::Partly) {
+        rt::MsgBox(partialSaveRefusal());
         f.setMousePointer(0);
         return;
     }
@@ -175,38 +211,51 @@ void createdatabase(Form1 &f)
         rt::MsgBox(message);
     };
 
-    datafile = folder + dbname + databaseSuffix();
-    if (QString e = rt::copyFile(rt::programPath(QStringLiteral("dbdesmaster.mdb")), datafile); !e.isEmpty())
-        return stop(failed(QStringLiteral("Copying the template database"), e));
+    const QString built = folder + dbname + databaseSuffix();
+    const QString copied = QDir(rt::programPath(QStringLiteral("database"))).filePath(dbname + databaseSuffix());
+    if (const QString open = databaseInUse({built, copied}); !open.isEmpty())
+        return stop(databaseInUseRefusal(open));
 
-    QStringList refused;
-    if (QString e = appendfields(f, &refused); !e.isEmpty())
-        return stop(e);
+    // A project saved as dbdesmaster.dbd in the program folder would build
+    // its database into the template itself, which every later Create copies.
+    const QString templ = rt::programPath(QStringLiteral("dbdesmaster.mdb"));
+    if (safefile::sameFile(built, templ) || QDir::cleanPath(built) == QDir::cleanPath(templ))
+        return stop(templateRefusal(built));
+
+    datafile = built;
+    if (Result<> r = rt::copyFile(templ, datafile); !r)
+        return stop(failed(QStringLiteral("Copying the template database"), r.error()));
+
+    const Result<QStringList> appended = appendfields(f);
+    if (!appended)
+        return stop(appended.error());
+    const QStringList &refused = *appended;
 
     qv::Writer tail;
     tail.writeString(sections::datafile);
     tail.writeString(datafile);
     if (!tail.error().isEmpty())
         return stop(failed(QStringLiteral("Recording the database in the project file"), tail.error()));
-    if (QString e = appendValues(dbprojectfile, tail.data()); !e.isEmpty())
-        return stop(failed(QStringLiteral("Recording the database in the project file"), e));
+    if (Result<> r = appendValues(dbprojectfile, tail.data()); !r)
+        return stop(failed(QStringLiteral("Recording the database in the project file"), r.error()));
 
     const QDir database(rt::programPath(QStringLiteral("database")));
-    const projectfile::ReadResult copy = projectfile::readFile(database.filePath(dbname + QStringLiteral(".dbd")));
-    if (!copy.ok())
-        return stop(failed(QStringLiteral("Reading the project copy"), copy.error));
-    for (const projectfile::Image &img : copy.design.images) {
+    const Result<projectfile::Design> copy = projectfile::readFile(database.filePath(dbname + QStringLiteral(".dbd")));
+    if (!copy)
+        return stop(failed(QStringLiteral("Reading the project copy"), copy.error()));
+    for (const projectfile::Image &img : copy->images) {
         const QString target = database.filePath(projectfile::bareFileName(img.fileName));
         if (target == img.path)
             continue;
-        if (QString e = rt::copyFile(img.path, target); !e.isEmpty())
-            return stop(failed(QStringLiteral("Copying the picture %1 into the database folder").arg(img.fileName), e));
+        if (Result<> r = rt::copyPicture(img.path, target); !r)
+            return stop(failed(QStringLiteral("Copying the picture %1 into the database folder").arg(img.fileName),
+                               r.error()));
     }
 
     f.setMousePointer(11);
     f.repaint();
-    if (QString e = buildpackage(); !e.isEmpty())
-        return stop(e);
+    if (Result<> r = buildpackage(); !r)
+        return stop(r.error());
     f.setMousePointer(0);
     rt::MsgBox(packageSuccessMessage(dbname));
     if (!refused.isEmpty())

@@ -2,14 +2,11 @@
 
 #include "designer/form1.h"
 
-#include "common/fileproblem.h"
+#include "common/runtime/files.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 using namespace projectfile;
 
@@ -20,35 +17,6 @@ namespace {
 Geometry geometry(const rt::Control *c)
 {
     return {c->Top(), c->Left(), c->Height(), c->Width()};
-}
-
-// Copies a picture through a temporary file, so that a failed copy never
-// leaves a half-written picture where a good one stood. Reading it whole first
-// also makes a copy onto itself harmless.
-QString copyPicture(const QString &from, const QString &to)
-{
-    auto cannot = [&](const QString &why) {
-        return QStringLiteral("the picture %1 cannot be copied to %2: %3").arg(from, to, why);
-    };
-    QFile source(from);
-    if (QFileInfo(from).isDir() || !source.open(QIODevice::ReadOnly))
-        return cannot(fileproblem::reading(from, source.errorString()));
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return cannot(fileproblem::reading(from, source.errorString()));
-    if (QFileInfo(to).isDir())
-        return cannot(fileproblem::writing(to, {}));
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return cannot(fileproblem::writing(to, target.errorString()));
-    if (target.write(bytes) != bytes.size()) {
-        const QString e = target.errorString();
-        target.cancelWriting();
-        return cannot(fileproblem::writing(to, e));
-    }
-    if (!target.commit())
-        return cannot(fileproblem::writing(to, target.errorString()));
-    return {};
 }
 
 class Collector
@@ -148,8 +116,7 @@ private:
     {
         Design one;
         (one.*list) << item;
-        QString error;
-        write(one, &error);
+        QString error = write(one).error();
         static const QRegularExpression lineNumber(QStringLiteral("^line [0-9]+: "));
         return error.remove(lineNumber);
     }
@@ -177,9 +144,11 @@ private:
         // copies nothing.
         if (const QString p = problem(&Design::images, section); !p.isEmpty())
             return fail("image", i, p);
+        // Only a file that reads as a picture is copied: a path read from a
+        // project file that names another kind of file leaves the image out.
         if (c->Tag != target) {
-            if (const QString e = copyPicture(c->Tag, target); !e.isEmpty())
-                return fail("image", i, e);
+            if (const Result<> copied = rt::copyPicture(c->Tag, target); !copied)
+                return fail("image", i, QStringLiteral("the picture ") + copied.error());
             c->Tag = target;
         }
         m_out.design.images << section;

@@ -13,7 +13,6 @@
 #include "common/settingsfile.h"
 
 #include <QFileInfo>
-#include <limits>
 
 using namespace Module1;
 
@@ -38,9 +37,8 @@ void prepareDialog(rt::CommonDialog &d, const QString &title)
 SaveResult writeProject(Form1 &form, const QString &path)
 {
     const CollectedDesign collected = collectDesign(form, QFileInfo(path).absolutePath());
-    const QString error = projectfile::saveFile(path, collected.design);
-    if (!error.isEmpty()) {
-        rt::MsgBox(error + QStringLiteral(".\n\nThe design was not saved."));
+    if (const Result<> saved = projectfile::saveFile(path, collected.design); !saved) {
+        rt::MsgBox(saved.error() + QStringLiteral(".\n\nThe design was not saved."));
         return SaveResult::NotSaved;
     }
     if (!collected.failed.isEmpty()) {
@@ -50,29 +48,6 @@ SaveResult writeProject(Form1 &form, const QString &path)
         return SaveResult::Partly;
     }
     return SaveResult::Saved;
-}
-
-// What the canvas cannot take from a file that was read whole.
-QString designProblem(const QString &path, const projectfile::Design &d)
-{
-    auto cannot = [&](const QString &why) {
-        return QStringLiteral("The project file %1 cannot be read: %2").arg(path, why);
-    };
-    if (!d.hasFormSize)
-        return cannot(QStringLiteral("it has no \"%1\" section, so it is not a project file").arg(sections::formsize));
-    // Each kind's count is a 16-bit number.
-    const std::pair<qsizetype, QString> kinds[] = {
-        {d.textboxes.size(), sections::textbox},     {d.labels.size(), sections::label},
-        {d.multilines.size(), sections::multilinetext}, {d.combos.size(), sections::combobox},
-        {d.listboxes.size(), sections::listbox},     {d.images.size(), sections::image},
-        {d.checks.size(), sections::checkbox},       {d.radios.size(), sections::radiobutton},
-        {d.frames.size(), sections::radioframe},     {d.calendars.size(), sections::calendar},
-    };
-    for (const auto &[count, header] : kinds) {
-        if (count > std::numeric_limits<qint16>::max())
-            return cannot(QStringLiteral("it holds more than 32767 %1 sections").arg(header));
-    }
-    return {};
 }
 
 } // namespace
@@ -122,12 +97,9 @@ bool open(Form1 &form)
         return false;
     const QString path = d.FileName;
     const QString title = d.FileTitle;
-    const projectfile::ReadResult read = projectfile::readFile(path);
-    QString error = read.error;
-    if (error.isEmpty())
-        error = designProblem(path, read.design);
-    if (!error.isEmpty()) {
-        rt::MsgBox(error + QStringLiteral(".\n\nThe design on the canvas has not been changed."));
+    const Result<projectfile::Design> read = projectfile::readCheckedDesignFile(path);
+    if (!read) {
+        rt::MsgBox(read.error() + QStringLiteral(".\n\nThe design on the canvas has not been changed."));
         return false;
     }
 
@@ -137,7 +109,7 @@ bool open(Form1 &form)
     projectpath = path;
     projecttitle = title;
     QStringList unloaded;
-    applyDesign(form, read.design, QFileInfo(path).absolutePath(), &unloaded);
+    applyDesign(form, *read, QFileInfo(path).absolutePath(), &unloaded);
     projectnamed = 1;
     if (!unloaded.isEmpty()) {
         rt::MsgBox(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n%2\nTheir images "
@@ -174,11 +146,10 @@ bool fileexit(Form1 &form)
         return false;
 
     const QString ini = rt::programPath(QStringLiteral("korveldb.ini"));
-    const QString error = settingsfile::writeGridSize(ini, gridsize);
-    if (!error.isEmpty()) {
-        rt::MsgBox(QStringLiteral("The settings file %1 cannot be written: %2.\n\nThe grid size will not be kept "
-                                  "for the next start.")
-                       .arg(ini, error));
+    if (const Result<> written = settingsfile::writeGridSize(ini, gridsize); !written) {
+        // The error reads "<path> cannot be written: <why>".
+        rt::MsgBox(QStringLiteral("The settings file %1.\n\nThe grid size will not be kept for the next start.")
+                       .arg(written.error()));
     }
     rt::endProgram();
     return true;

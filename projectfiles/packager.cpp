@@ -6,6 +6,7 @@
 #include "common/quotedvalue.h"
 #include "common/runtime/app.h"
 #include "common/runtime/files.h"
+#include "common/safefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,20 +18,23 @@ namespace projectfiles {
 
 namespace {
 
-QString failed(const QString &step, const QString &detail)
+Failure failed(const QString &step, const QString &detail)
 {
-    return QStringLiteral("The distribution package was not built. %1 failed: %2").arg(step, detail);
+    return fail(QStringLiteral("The distribution package was not built. %1 failed: %2").arg(step, detail));
 }
 
-QString appendTo(const QString &path, const QByteArray &bytes)
+// Appends by writing the whole file anew, so that a failed write never
+// leaves a staged file cut short.
+Result<> appendTo(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::Append))
-        return QStringLiteral("%1: %2").arg(path, f.errorString());
-    if (f.write(bytes) != bytes.size())
-        return QStringLiteral("%1: %2").arg(path, f.errorString());
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
+    const QByteArray old = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
     f.close();
-    return {};
+    return safefile::writeFile(path, old + bytes);
 }
 
 } // namespace
@@ -49,7 +53,7 @@ QString setupListLine(const QString &key, int number, const QString &fileName)
         .arg(fileName);
 }
 
-QString buildpackage()
+Result<> buildpackage()
 {
     const QDir app(rt::programFolder());
     const QString master = app.filePath(QStringLiteral("master"));
@@ -63,14 +67,13 @@ QString buildpackage()
         if (!QDir(folder).exists())
             return failed(QStringLiteral("Finding the folder"), QStringLiteral("%1 does not exist").arg(folder));
 
-    auto copy = [](const QString &from, const QString &to) { return rt::copyFile(from, to); };
     const QStringList fromMaster[] = {
         {"dao350mast.dll", "dao350.dll"}, {"msvcrt40mast.dll", "msvcrt40.dll"}, {"setup1mast.exe", "setup1.exe"},
         {"st6unstmast.exe", "st6unst.exe"}, {"KRVUser.exe", "KRVUser.exe"}, {"KRVUser.chm", "KRVUser.chm"},
         {"dbpreview.ini", "dbpreview.ini"}, {"setupmast.exe", "setup.exe"}};
     for (const QStringList &c : fromMaster)
-        if (QString e = copy(m.filePath(c[0]), st.filePath(c[1])); !e.isEmpty())
-            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), e);
+        if (Result<> r = rt::copyFile(m.filePath(c[0]), st.filePath(c[1])); !r)
+            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
 
     const QString system = rt::getsystemdir();
     static const char *runtimeFiles[] = {
@@ -80,30 +83,30 @@ QString buildpackage()
         "itircl.dll", "hh.exe", "vb6stkit.dll", "hhctrl.ocx"};
     for (const char *f : runtimeFiles) {
         const QString file = QString::fromLatin1(f);
-        if (QString e = copy(system + QLatin1Char('/') + file, st.filePath(file)); !e.isEmpty())
-            return failed(QStringLiteral("Copying the runtime file %1").arg(file), e);
+        if (Result<> r = rt::copyFile(system + QLatin1Char('/') + file, st.filePath(file)); !r)
+            return failed(QStringLiteral("Copying the runtime file %1").arg(file), r.error());
     }
 
     const QStringList tools[] = {{"makecab.exe", "makecab.exe"}, {"project1mast.ddf", "project1.ddf"},
                                  {"setupmast.lst", "setup.lst"}};
     for (const QStringList &c : tools)
-        if (QString e = copy(m.filePath(c[0]), st.filePath(c[1])); !e.isEmpty())
-            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), e);
+        if (Result<> r = rt::copyFile(m.filePath(c[0]), st.filePath(c[1])); !r)
+            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
     QFile::setPermissions(st.filePath(QStringLiteral("makecab.exe")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 
-    if (QString e = copy(db.filePath(projfile), st.filePath(projfile)); !e.isEmpty())
-        return failed(QStringLiteral("Copying the project file"), e);
-    if (QString e = copy(db.filePath(dbfile), st.filePath(dbfile)); !e.isEmpty())
-        return failed(QStringLiteral("Copying the database"), e);
+    if (Result<> r = rt::copyFile(db.filePath(projfile), st.filePath(projfile)); !r)
+        return failed(QStringLiteral("Copying the project file"), r.error());
+    if (Result<> r = rt::copyFile(db.filePath(dbfile), st.filePath(dbfile)); !r)
+        return failed(QStringLiteral("Copying the database"), r.error());
 
     // Pictures, in the order the project file lists them.
-    const projectfile::ReadResult project = projectfile::readFile(db.filePath(projfile));
-    if (!project.ok())
-        return failed(QStringLiteral("Reading the project file"), project.error);
+    const Result<projectfile::Design> project = projectfile::readFile(db.filePath(projfile));
+    if (!project)
+        return failed(QStringLiteral("Reading the project file"), project.error());
     int counter = 1;
-    for (const projectfile::Image &img : project.design.images) {
+    for (const projectfile::Image &img : project->images) {
         if (counter > 100)
             return failed(QStringLiteral("Staging the pictures"),
                           QStringLiteral("a package holds at most 100 pictures"));
@@ -111,8 +114,8 @@ QString buildpackage()
         packageimages[counter] = file;
         const QString target = st.filePath(file);
         if (target != img.path) {
-            if (QString e = copy(img.path, target); !e.isEmpty())
-                return failed(QStringLiteral("Copying the picture %1").arg(file), e);
+            if (Result<> r = rt::copyPicture(img.path, target); !r)
+                return failed(QStringLiteral("Copying the picture %1").arg(file), r.error());
             ++counter;
         }
     }
@@ -141,8 +144,8 @@ QString buildpackage()
                     + setupListLine(QStringLiteral("File"), c + 2, projfile);
     for (int k = 1; k <= n; ++k)
         added += setupListLine(QStringLiteral("file"), c + 2 + k, packageimages[k]);
-    if (QString e = appendTo(st.filePath(QStringLiteral("setup.lst")), added.toLatin1()); !e.isEmpty())
-        return failed(QStringLiteral("Extending the setup list"), e);
+    if (Result<> r = appendTo(st.filePath(QStringLiteral("setup.lst")), added.toLatin1()); !r)
+        return failed(QStringLiteral("Extending the setup list"), r.error());
 
     // The directive file: a picture that repeats the one before it is named once.
     qv::Writer names;
@@ -153,19 +156,21 @@ QString buildpackage()
         if (packageimages[k] != packageimages[k - 1])
             names.writeString(packageimages[k]);
     }
-    if (QString e = appendTo(st.filePath(QStringLiteral("project1.ddf")), names.data()); !e.isEmpty())
-        return failed(QStringLiteral("Extending the cabinet directive file"), e);
+    if (Result<> r = appendTo(st.filePath(QStringLiteral("project1.ddf")), names.data()); !r)
+        return failed(QStringLiteral("Extending the cabinet directive file"), r.error());
 
     // The cabinet maker runs in the staging folder; the designer waits for it.
     QTemporaryDir scratch;
     const QString errors = scratch.filePath(QStringLiteral("makecab.err"));
-    QString startError;
-    const qint64 pid = rt::startProcess(st.filePath(QStringLiteral("makecab.exe")),
-                                        {QStringLiteral("/f"), QStringLiteral("project1.ddf")}, staging, errors,
-                                        &startError);
-    if (pid == 0)
-        return failed(QStringLiteral("Starting the cabinet maker"), startError);
-    rt::waitForProcess(pid, rt::INFINITE);
+    const Result<qint64> started = rt::startProcess(st.filePath(QStringLiteral("makecab.exe")),
+                                                    {QStringLiteral("/f"), QStringLiteral("project1.ddf")}, staging,
+                                                    errors);
+    if (!started)
+        return failed(QStringLiteral("Starting the cabinet maker"), started.error());
+    const qint64 pid = *started;
+    // The wait's result is not used: a maker that ended before the wait
+    // began shows in its exit status and in the files it left.
+    (void)rt::waitForProcess(pid, rt::INFINITE);
     QFile err(errors);
     const QString said = err.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(err.readAll()).trimmed() : QString();
     const int status = rt::processExitStatus(pid);
@@ -177,13 +182,13 @@ QString buildpackage()
     QDir().mkpath(result);
     for (const char *f : {"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}) {
         const QString file = QString::fromLatin1(f);
-        if (QString e = copy(pk.filePath(file), QDir(result).filePath(file)); !e.isEmpty())
-            return failed(QStringLiteral("Copying %1 into the package").arg(file), e);
+        if (Result<> r = rt::copyFile(pk.filePath(file), QDir(result).filePath(file)); !r)
+            return failed(QStringLiteral("Copying %1 into the package").arg(file), r.error());
     }
-    if (QString e = rt::deleteFiles(staging); !e.isEmpty())
-        return failed(QStringLiteral("Emptying the staging folder"), e);
-    if (QString e = rt::deleteFiles(package); !e.isEmpty())
-        return failed(QStringLiteral("Emptying the package folder"), e);
+    if (Result<> r = rt::deleteFiles(staging); !r)
+        return failed(QStringLiteral("Emptying the staging folder"), r.error());
+    if (Result<> r = rt::deleteFiles(package); !r)
+        return failed(QStringLiteral("Emptying the package folder"), r.error());
     return {};
 }
 

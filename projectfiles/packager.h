@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 
 // The distribution package: the last stretch of Create. It stages the user
@@ -11,9 +13,8 @@ namespace projectfiles {
 
 // Builds the package for Module1::dbname and Module1::createmode from the
 // copies in the program's database folder; fills Module1::packageimages.
-// Returns an error message naming the failed step and its file, empty when
-// the package stands.
-QString buildpackage();
+// The error names the failed step and its file.
+Result<> buildpackage();
 
 // The message Create ends with.
 QString packageSuccessMessage(const QString &name);

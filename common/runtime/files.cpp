@@ -2,10 +2,16 @@
 
 #include "app.h"
 
+#include "common/fileproblem.h"
+#include "common/safefile.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QThread>
 
 #include <cerrno>
@@ -27,27 +33,62 @@ QHash<qint64, int> &exitStatuses()
 }
 } // namespace
 
-QString copyFile(const QString &from, const QString &to)
+Result<> copyFile(const QString &from, const QString &to)
 {
-    QFile source(from);
-    if (!source.exists())
-        return QStringLiteral("%1 does not exist").arg(from);
-    if (QFile::exists(to) && !QFile::remove(to))
-        return QStringLiteral("%1 cannot be replaced").arg(to);
-    if (!source.copy(to))
-        return QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, source.errorString());
+    return safefile::copyFile(from, to);
+}
+
+namespace {
+
+// The file's bytes when they read whole as a picture.
+Result<QByteArray> pictureBytes(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return fail(fileproblem::reading(path, QString()));
+    // Only a plain file whose start names a picture type is read whole: a
+    // device, a pipe or a large file of another kind never is.
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!info.isFile() || !reader.canRead())
+        return fail(QStringLiteral("it is not a picture that can be loaded"));
+    reader.setDevice(nullptr);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(fileproblem::reading(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return fail(fileproblem::reading(path, f.errorString()));
+    if (QImage::fromData(bytes).isNull())
+        return fail(QStringLiteral("it is not a picture that can be loaded"));
+    return bytes;
+}
+
+} // namespace
+
+Result<> copyPicture(const QString &from, const QString &to)
+{
+    const Result<QByteArray> bytes = pictureBytes(from);
+    if (!bytes)
+        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, bytes.error()));
+    if (safefile::sameFile(from, to))
+        return {};
+    if (QFileInfo(to).isDir())
+        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, fileproblem::writing(to, QString())));
+    if (Result<> r = safefile::writeFile(to, *bytes); !r)
+        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, r.error()));
     return {};
 }
 
-QString deleteFiles(const QString &folder, const QString &pattern)
+Result<> deleteFiles(const QString &folder, const QString &pattern)
 {
     QDir dir(folder);
     if (!dir.exists())
-        return QStringLiteral("the folder %1 does not exist").arg(folder);
+        return fail(QStringLiteral("the folder %1 does not exist").arg(folder));
     const QString glob = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
     for (const QString &name : dir.entryList({glob}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (!dir.remove(name))
-            return QStringLiteral("%1 cannot be deleted").arg(dir.filePath(name));
+            return fail(QStringLiteral("%1 cannot be deleted").arg(dir.filePath(name)));
     }
     return {};
 }
@@ -57,8 +98,8 @@ QString getsystemdir()
     return QDir::cleanPath(programPath(QStringLiteral("system")));
 }
 
-qint64 startProcess(const QString &program, const QStringList &arguments, const QString &folder,
-                    const QString &errorFile, QString *error)
+Result<qint64> startProcess(const QString &program, const QStringList &arguments, const QString &folder,
+                            const QString &errorFile)
 {
     const QByteArray prog = QFile::encodeName(program);
     QList<QByteArray> args{prog};
@@ -83,12 +124,9 @@ qint64 startProcess(const QString &program, const QStringList &arguments, const 
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, prog.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be started: %2").arg(program, QString::fromLocal8Bit(std::strerror(rc)));
-        return 0;
-    }
-    return pid;
+    if (rc != 0)
+        return fail(QStringLiteral("%1 cannot be started: %2").arg(program, QString::fromLocal8Bit(std::strerror(rc))));
+    return qint64(pid);
 }
 
 bool waitForProcess(qint64 pid, quint32 milliseconds)

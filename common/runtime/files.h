@@ -1,15 +1,24 @@
 #pragma once
 
+#include "common/result.h"
+
 #include <QString>
 #include <QStringList>
 
 // Files and processes as the program uses them.
 namespace rt {
 
-// Copies a file over an existing one; returns an error message, empty on success.
-QString copyFile(const QString &from, const QString &to);
+// Copies a file over an existing one without ever destroying either: the
+// copy is made beside the target and takes its name only when complete, and
+// a copy of a file onto itself does nothing (see safefile::copyFile).
+Result<> copyFile(const QString &from, const QString &to);
+// Copies a picture: only a file that reads whole as a picture of a supported
+// type is copied, so a path taken from a project file can never carry
+// another kind of file along. The bytes that were read and checked are the
+// ones written, atomically; a copy onto itself does nothing.
+Result<> copyPicture(const QString &from, const QString &to);
 // Deletes every file of a folder matching a pattern ("*.*": all); folders stay.
-QString deleteFiles(const QString &folder, const QString &pattern = QStringLiteral("*.*"));
+Result<> deleteFiles(const QString &folder, const QString &pattern = QStringLiteral("*.*"));
 
 // The folder of the system's runtime files. This platform has none, so it is
 // the program folder's "system" folder, which holds stand-ins under the
@@ -18,9 +27,9 @@ QString getsystemdir();
 
 // Starts a program with an argument list (never through a shell), in a
 // folder, with no window; its standard error goes to errorFile when one is
-// given. Returns the process id, or 0 with an error message.
-qint64 startProcess(const QString &program, const QStringList &arguments, const QString &folder,
-                    const QString &errorFile, QString *error);
+// given. Returns the process id.
+Result<qint64> startProcess(const QString &program, const QStringList &arguments, const QString &folder,
+                            const QString &errorFile);
 
 inline constexpr quint32 INFINITE = 0xFFFFFFFFu;
 // Waits for a process this program started, up to a time limit in

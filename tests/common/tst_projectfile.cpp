@@ -16,7 +16,7 @@ private slots:
         Design d;
         d.formHeight = 4425;
         d.formWidth = 9885;
-        QCOMPARE(write(d), QByteArray("\"[Form Size]\"\r\n4425\r\n9885\r\n"));
+        QCOMPARE(*write(d), QByteArray("\"[Form Size]\"\r\n4425\r\n9885\r\n"));
     }
 
     void everyKindReadsBackAsWritten()
@@ -36,23 +36,23 @@ private slots:
         d.frames << Frame{{600, 100, 400, 1900}};
         d.calendars << Calendar{QStringLiteral("Due"), QDateTime(QDate(2024, 3, 1), QTime(13, 5, 9)), 700, 200};
         d.dataFile = QStringLiteral("/p/orders.mdb");
-        const QByteArray bytes = write(d);
-        const ReadResult r = parse(bytes);
-        QVERIFY2(r.ok(), qPrintable(r.error));
-        QCOMPARE(write(r.design), bytes);
-        QCOMPARE(r.design.combos[0].items, QStringList({"Red", "", "Blue"}));
-        QVERIFY(r.design.combos[1].items.isEmpty());
-        QCOMPARE(r.design.radios[0].tag, QStringLiteral("1"));
-        QCOMPARE(*r.design.dataFile, QStringLiteral("/p/orders.mdb"));
+        const QByteArray bytes = *write(d);
+        const Result<Design> r = parse(bytes);
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QCOMPARE(*write(*r), bytes);
+        QCOMPARE(r->combos[0].items, QStringList({"Red", "", "Blue"}));
+        QVERIFY(r->combos[1].items.isEmpty());
+        QCOMPARE(r->radios[0].tag, QStringLiteral("1"));
+        QCOMPARE(*r->dataFile, QStringLiteral("/p/orders.mdb"));
         QVERIFY(bytes.contains("\"[Calendar]\"\r\n\"Due\"\r\n#2024-03-01 13:05:09#\r\n700\r\n200\r\n"));
     }
 
     void valuesOutsideSectionsArePassedOver()
     {
-        const ReadResult r = parse("\"junk\"\r\n12\r\n\"[Radio Frame]\"\r\n1\r\n2\r\n3\r\n4\r\n\"left over\"\r\n");
+        const Result<Design> r = parse("\"junk\"\r\n12\r\n\"[Radio Frame]\"\r\n1\r\n2\r\n3\r\n4\r\n\"left over\"\r\n");
         QVERIFY(r.ok());
-        QCOMPARE(r.design.frames.size(), 1);
-        QCOMPARE(r.design.frames[0].g.width, 4.0f);
+        QCOMPARE(r->frames.size(), 1);
+        QCOMPARE(r->frames[0].g.width, 4.0f);
     }
 
     void brokenFiles_data()
@@ -74,7 +74,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        QCOMPARE(parse(bytes).error, error);
+        QCOMPARE(parse(bytes).error(), error);
     }
 
     void aListItemThatEndsAListCannotBeHeld()
@@ -82,12 +82,12 @@ private slots:
         Design d;
         d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 840, 1635}, {"S", "[End List Contents]", "L"}};
         QString error;
-        write(d, &error);
+        error = write(d).error();
         QCOMPARE(error, QStringLiteral("line 12: a list item cannot be the text \"[End List Contents]\", which ends a "
                                        "list"));
         // The first problem is the one named.
         d.listboxes[0].dataField = QStringLiteral("Say \"hi\"");
-        write(d, &error);
+        error = write(d).error();
         QCOMPARE(error, QStringLiteral("line 5: cannot store the text \"Say \"hi\"\": it holds a double quote"));
     }
 
@@ -114,9 +114,9 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("dir")));
         const QString path = where.isEmpty() ? QString() : tmp.filePath(where);
-        QCOMPARE(readFile(path).error, QStringLiteral("The project file %1 cannot be read: %2").arg(path, readError));
+        QCOMPARE(readFile(path).error(), QStringLiteral("The project file %1 cannot be read: %2").arg(path, readError));
         Design d;
-        const QString saved = saveFile(path, d);
+        const QString saved = saveFile(path, d).error();
         if (writeError.isEmpty()) {
             QCOMPARE(saved, QString());
             QVERIFY(readFile(path).ok());

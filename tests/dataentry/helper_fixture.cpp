@@ -153,7 +153,7 @@ Fields fieldsOf(const projectfile::Design &d)
 
 QString writeProject(const QString &path, const projectfile::Design &design)
 {
-    return projectfile::saveFile(path, design);
+    return projectfile::saveFile(path, design).error();
 }
 
 QString writePicture(const QString &path, QSize size, QColor colour)

@@ -366,12 +366,9 @@ private slots:
         QTest::newRow("project file missing") << QStringLiteral("missing file");
         QTest::newRow("file ends inside a section") << QStringLiteral("truncated");
         QTest::newRow("value of the wrong form") << QStringLiteral("bad value");
-        QTest::newRow("picture missing") << QStringLiteral("no picture");
-        QTest::newRow("picture not a picture") << QStringLiteral("not a picture");
         QTest::newRow("tag naming no frame") << QStringLiteral("tag 3");
         QTest::newRow("tag that is no number") << QStringLiteral("tag x");
         QTest::newRow("tag with a number in front") << QStringLiteral("tag 1x");
-        QTest::newRow("picture cut short") << QStringLiteral("short picture");
         QTest::newRow("database missing") << QStringLiteral("no database");
         QTest::newRow("database not a database") << QStringLiteral("not a database");
     }
@@ -389,7 +386,6 @@ private slots:
         const QString path = addProject(QStringLiteral("broken"), d, {{1, QStringLiteral("Ann")}});
         const QString folder = databaseFolder();
         const QString mdb = QDir(folder).filePath(QStringLiteral("broken.mdb"));
-        const QString pic = QDir(folder).filePath(QStringLiteral("pic.png"));
         const QByteArray bytes = fileBytes(path);
         QString expected;
         if (fault == QLatin1String("missing file")) {
@@ -414,28 +410,6 @@ private slots:
             expected = QStringLiteral("The project file %1 cannot be read: section [Textbox] number 1: line 6: "
                                       "expected a number, found \"high\" (Top)")
                            .arg(path);
-        } else if (fault == QLatin1String("no picture")) {
-            QVERIFY(QFile::remove(pic));
-            expected = QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is "
-                                      "not a picture.")
-                           .arg(pic, path);
-        } else if (fault == QLatin1String("not a picture")) {
-            QFile f(pic);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("not a picture");
-            f.close();
-            expected = QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is "
-                                      "not a picture.")
-                           .arg(pic, path);
-        } else if (fault == QLatin1String("short picture")) {
-            const QByteArray png = fileBytes(pic);
-            QFile f(pic);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(png.left(png.size() / 2));
-            f.close();
-            expected = QStringLiteral("The picture %1 of the project %2 is missing from the database folder or is "
-                                      "not a picture.")
-                           .arg(pic, path);
         } else if (fault == QLatin1String("tag 1x")) {
             expected = QStringLiteral("Option button 1 of the project %1 belongs to group \"1x\", but the project has "
                                       "no option-group frame 1x.")
@@ -479,6 +453,100 @@ private slots:
         QCOMPARE(filesIn(folder), before);
         for (int i = 0; i < before.size(); ++i)
             QCOMPARE(fileBytes(QDir(folder).filePath(before.at(i))), contents.at(i));
+        QVERIFY(!dao::DBEngine::isOpen(mdb));
+    }
+
+    // A picture missing from the database folder hides nothing else: the
+    // form builds on its records, that image shows the standard picture and
+    // one message names every picture that did not load.
+    void aMissingPictureStillShowsTheRecords_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("picture missing") << QStringLiteral("no picture");
+        QTest::newRow("picture not a picture") << QStringLiteral("not a picture");
+        QTest::newRow("picture cut short") << QStringLiteral("short picture");
+    }
+
+    void aMissingPictureStillShowsTheRecords()
+    {
+        QFETCH(QString, fault);
+        projectfile::Design d = everyKind();
+        projectfile::Image second = d.images.at(0);
+        second.fileName = QStringLiteral("gone.png");
+        second.g.left += 600;
+        d.images << second;
+        const QString path = addProject(QStringLiteral("pictures"), d,
+                                        {{1, QStringLiteral("Ann")}, {2, QStringLiteral("Bob")}});
+        const QString pic = QDir(databaseFolder()).filePath(QStringLiteral("pic.png"));
+        const QString gone = QDir(databaseFolder()).filePath(QStringLiteral("gone.png"));
+        QFile::remove(gone);
+        if (fault == QLatin1String("no picture")) {
+            QVERIFY(QFile::remove(pic));
+        } else if (fault == QLatin1String("not a picture")) {
+            QFile f(pic);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("not a picture");
+        } else {
+            const QByteArray png = fileBytes(pic);
+            QFile f(pic);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(png.left(png.size() / 2));
+        }
+
+        Form2 *f = openProject(path);
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList({QStringLiteral("These pictures of the project %1 are missing from the database folder "
+                                             "or are not pictures, so their images show the standard picture:\n%2\n%3")
+                                  .arg(path, pic, gone)}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
+        QCOMPARE(f->StatusBar1->panelText(4), QStringLiteral("2"));
+        QCOMPARE(enabledButtons(f), viewButtons());
+        QCOMPARE(f->Image1.UBound(), 2);
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(f->Image1(i)->Visible());
+            QCOMPARE(f->Image1(i)->Picture().size(), QSize(32, 32));
+            QCOMPARE(f->Image1(i)->Width(), d.images.at(i - 1).g.width);
+        }
+    }
+
+    // The file is checked whole, as the designer's Open checks it, before
+    // anything is built: no crash, no empty form bound to the database.
+    void aFileThatIsNotAProjectFileLeavesTheFormEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // "many" for 32768 text boxes
+        QTest::addColumn<QString>("why");
+        QTest::newRow("empty") << QByteArray()
+                               << QStringLiteral("it has no \"[Form Size]\" section, so it is not a project file");
+        QTest::newRow("garbage") << QByteArray("\x7f" "ELF\x02\x01 garbage \xff\xfe\r\n\"x\"\r\n12\r\n")
+                                 << QStringLiteral("it has no \"[Form Size]\" section, so it is not a project file");
+        QTest::newRow("a settings file") << QByteArray("400\r\n")
+                                         << QStringLiteral("it has no \"[Form Size]\" section, so it is not a project "
+                                                           "file");
+        QTest::newRow("32768 text boxes") << QByteArray("many")
+                                          << QStringLiteral("it holds more than 32767 [Textbox] sections");
+    }
+
+    void aFileThatIsNotAProjectFileLeavesTheFormEmpty()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
+        const QString path = addProject(QStringLiteral("broken"), oneTextbox(), {{1, QStringLiteral("Ann")}});
+        if (bytes == "many") {
+            bytes = "\"[Form Size]\"\r\n4425\r\n9885\r\n";
+            const QByteArray box = "\"[Textbox]\"\r\n\"Name\"\r\n900\r\n200\r\n285\r\n1935\r\n-2147483640\r\n";
+            bytes.reserve(bytes.size() + 32768 * box.size());
+            for (int i = 0; i < 32768; ++i)
+                bytes += box;
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QString mdb = QDir(databaseFolder()).filePath(QStringLiteral("broken.mdb"));
+        Form2 *f = openProject(path);
+        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("The project file %1 cannot be read: %2").arg(path, why)}));
+        verifyEmpty(f);
         QVERIFY(!dao::DBEngine::isOpen(mdb));
     }
 

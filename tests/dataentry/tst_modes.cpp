@@ -296,6 +296,20 @@ private slots:
         QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bo"}, {2, "Cy"}}));
     }
 
+    void aRecordWithoutANumberIsFoundAgainByItsPlace()
+    {
+        const QString p = shop({{1, "Ann"}, {QVariant(), "Bob"}, {3, "Cy"}});
+        Form2 *f = open(p);
+        QVERIFY(press(f, tb::Prev));
+        QCOMPARE(panels(f), (QStringList{"0", "3", "VIEW"}));
+        QVERIFY(press(f, tb::Edit));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
+        type(f->textb1(1), QStringLiteral("Bobby"));
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bobby"));
+        QCOMPARE(table(p), (Rows{{1, "Ann"}, {QVariant(), "Bobby"}, {3, "Cy"}}));
+    }
+
     void viewLeavesEditWithTheEditCommitted()
     {
         const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));

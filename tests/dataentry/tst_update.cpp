@@ -119,6 +119,31 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList({question()}));
     }
 
+    // A conversion killed part-way leaves its working copy, the engine's
+    // journal of it, or the copy's own half-made file beside the database;
+    // the next conversion clears them, and leaves other hidden files alone.
+    void aKilledConversionsWorkingCopiesAreCleared()
+    {
+        QCOMPARE(makeDatabase(file(QStringLiteral("p.mdb")), {{QStringLiteral("Name"), dao::dbText}},
+                              {{1, QStringLiteral("Ann")}}),
+                 QString());
+        QCOMPARE(makeDatabase(file(QStringLiteral("p.new.mdb")), {{QStringLiteral("Name"), dao::dbText}}, {}),
+                 QString());
+        const QString path = project({QStringLiteral("Name")});
+        for (const char *stale : {".p.mdb.0badf00d.tmp", ".p.mdb.0badf00d.tmp-journal",
+                                  "..p.mdb.0badf00d.tmp.12345678.tmp", ".other.mdb.0badf00d.tmp", ".keep"}) {
+            QFile f(file(QString::fromLatin1(stale)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left by a killed run");
+        }
+        m_dialogs->answer(rt::vbYes);
+        Form2 *f = openProject(path);
+        QCOMPARE(m_dialogs->messages(), QStringList({question()}));
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
+        QCOMPARE(filesIn(databaseFolder()), QStringList({QStringLiteral(".keep"), QStringLiteral(".other.mdb.0badf00d.tmp"),
+                                                         QStringLiteral("p.dbd"), QStringLiteral("p.mdb")}));
+    }
+
     void aConversionThatFailsLeavesBothFilesAsTheyWere_data()
     {
         QTest::addColumn<QString>("fault");
@@ -173,7 +198,7 @@ private slots:
             const QStringList parts = failure(why).split(QStringLiteral("%1"));
             const QRegularExpression shown(QStringLiteral("^") + QRegularExpression::escape(parts.at(0))
                                            + QRegularExpression::escape(file(QStringLiteral(".p.mdb.")))
-                                           + QStringLiteral("\\w{6}") + QRegularExpression::escape(parts.at(1))
+                                           + QStringLiteral("[0-9a-f]{8}\\.tmp") + QRegularExpression::escape(parts.at(1))
                                            + QStringLiteral("$"));
             QVERIFY2(shown.match(m_dialogs->messages().at(1)).hasMatch(), qPrintable(m_dialogs->messages().at(1)));
         } else {

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +69,22 @@ class tst_builder : public QObject
         answers->onModal(QStringLiteral("attributesform"),
                          [](rt::Form *form) { static_cast<attributesform *>(form)->cancelbutton_Click(); });
     }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList gcabList(const QString &cabinet)
+    {
+        QProcess p;
+        p.start(QStringLiteral("gcab"), {QStringLiteral("-l"), cabinet});
+        p.waitForFinished();
+        QStringList names;
+        for (const QString &line :
+             QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names << line.section(QLatin1Char(' '), 0, 0);
+        return names;
+    }
     QStringList columns(const QString &path)
     {
         dao::Status s;
@@ -84,12 +101,6 @@ private slots:
     {
         app = std::make_unique<testsupport::AppFolder>();
         projects = std::make_unique<QTemporaryDir>();
-        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"})
-            if (!QFile::exists(app->file(QString::fromLatin1(f)))) {
-                QFile out(app->file(QString::fromLatin1(f)));
-                QVERIFY(out.open(QIODevice::WriteOnly));
-                out.write("stand-in");
-            }
         answers = std::make_unique<rt::ScriptedDialogs>();
         canvas = std::make_unique<Form1>();
         canvas->setWidth(9885);
@@ -244,12 +255,12 @@ private slots:
         QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))),
                  QStringList({"recnumber", "A", "B", "M", "C"}));
         // The project file ends with the database; its copy does not.
-        const projectfile::ReadResult saved = projectfile::readFile(project);
+        const Result<projectfile::Design> saved = projectfile::readFile(project);
         QVERIFY(saved.ok());
-        QCOMPARE(*saved.design.dataFile, projects->filePath(QStringLiteral("orders.mdb")));
-        const projectfile::ReadResult copy = projectfile::readFile(app->file(QStringLiteral("database/orders.dbd")));
+        QCOMPARE(*saved->dataFile, projects->filePath(QStringLiteral("orders.mdb")));
+        const Result<projectfile::Design> copy = projectfile::readFile(app->file(QStringLiteral("database/orders.dbd")));
         QVERIFY(copy.ok());
-        QVERIFY(!copy.design.dataFile);
+        QVERIFY(!copy->dataFile);
         const QStringList messages = answers->messages();
         QCOMPARE(messages.size(), 3);
         QCOMPARE(messages[1], projectfiles::packageSuccessMessage(QStringLiteral("orders")));
@@ -315,9 +326,125 @@ private slots:
         answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
         projectfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
-                 QStringLiteral("The database was not created. Copying the template database failed: %1 does not exist")
-                     .arg(app->file(QStringLiteral("dbdesmaster.mdb"))));
+                 QStringLiteral("The database was not created. Copying the template database failed: %1 cannot be "
+                                "copied to %2: the file does not exist")
+                     .arg(app->file(QStringLiteral("dbdesmaster.mdb")), projects->filePath(QStringLiteral("orders.mdb"))));
         QCOMPARE(canvas->MousePointer(), 0);
+    }
+
+    // Saved into the database folder, the project and its database are their
+    // own copies there: copying each onto itself must leave it in place.
+    void aProjectSavedInTheDatabaseFolderKeepsItsDatabase()
+    {
+        place(canvas->textb1, QStringLiteral("Name"));
+        answers->answer(rt::vbYes);
+        const QString project = app->file(QStringLiteral("database/orders.dbd"));
+        answers->answerFile(project);
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList({QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
+                                             "existing one)"),
+                              QStringLiteral("Your Distributable database files have been created successfully! They "
+                                             "are situated in the '\\Distribute\\orders' folder.")}));
+        QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))), QStringList({"recnumber", "Name"}));
+        QVERIFY(projectfile::readFile(project).ok());
+        QVERIFY(gcabList(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))).contains(QStringLiteral("orders.mdb")));
+    }
+
+    // Saved as dbdesmaster.dbd in the program folder, the database would be
+    // built into the template that every Create copies.
+    void aProjectNamedAfterTheTemplateLeavesTheTemplateAlone()
+    {
+        place(canvas->textb1, QStringLiteral("Name"));
+        const QString templ = app->file(QStringLiteral("dbdesmaster.mdb"));
+        const QByteArray before = bytesOf(templ);
+        QVERIFY(!before.isEmpty());
+        answers->answer(rt::vbYes);
+        answers->answerFile(app->file(QStringLiteral("dbdesmaster.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Database will not be created: its file %1 would replace the template database. Save "
+                                "the project under another name or in another folder, then click 'Create' again.")
+                     .arg(templ));
+        QCOMPARE(bytesOf(templ), before);
+        QCOMPARE(columns(templ), QStringList({"recnumber"}));
+        QCOMPARE(canvas->MousePointer(), 0);
+
+        // A later Create elsewhere still has its template.
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Your Distributable database files have been created successfully! They are situated "
+                                "in the '\\Distribute\\orders' folder."));
+    }
+
+    // A path in a project file is only ever read as a picture; an image
+    // whose picture could not be saved keeps Create from going on.
+    void aDesignSavedOnlyInPartIsNotCreated()
+    {
+        place(canvas->textb1, QStringLiteral("Name"));
+        const QString notAPicture = projects->filePath(QStringLiteral("passwd"));
+        {
+            QFile f(notAPicture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("root:x:0:0:root:/root:/bin/bash\n");
+        }
+        QDir().mkpath(projects->filePath(QStringLiteral("saved")));
+        place(canvas->Image1, QString())->Tag = notAPicture;
+        answers->answer(rt::vbYes);
+        const QString project = projects->filePath(QStringLiteral("saved/orders.dbd"));
+        answers->answerFile(project);
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList({QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
+                                             "existing one)"),
+                              QStringLiteral("The design was saved to %1, but these elements could not be saved and "
+                                             "are not in the file:\nimage 1: the picture %2 cannot be copied to %3: it "
+                                             "is not a picture that can be loaded")
+                                  .arg(project, notAPicture, projects->filePath(QStringLiteral("saved/passwd"))),
+                              QStringLiteral("Database will not be created unless the whole project is saved. Change "
+                                             "or delete the controls that could not be saved, then click 'Create' "
+                                             "again.")}));
+        QCOMPARE(QDir(projects->filePath(QStringLiteral("saved"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"orders.dbd"}));
+        QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(canvas->MousePointer(), 0);
+    }
+
+    // The data-entry form, shown modeless after the project chooser, holds
+    // the database of the project it shows open.
+    void aDatabaseOpenInTheDataEntryFormIsNotReplaced()
+    {
+        place(canvas->textb1, QStringLiteral("Name"));
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        projectfiles::createdatabase(*canvas);
+        const QString mdb = app->file(QStringLiteral("database/shop.mdb"));
+        QCOMPARE(columns(mdb), QStringList({"recnumber", "Name"}));
+        designfilepath = app->file(QStringLiteral("database/shop.dbd"));
+        Form2 *form = Form2Instance::get();
+        QVERIFY(form->datacontrol.recordset());
+        const QByteArray before = bytesOf(mdb);
+
+        place(canvas->Check1, QStringLiteral("Paid"));
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Database will not be created: the database %1 is open in the data-entry form. Close "
+                                "the form first, then click 'Create' again.")
+                     .arg(mdb));
+        QCOMPARE(bytesOf(mdb), before);
+        QCOMPARE(canvas->MousePointer(), 0);
+        Form2Instance::unload();
+        designfilepath.clear();
+
+        // Closed, the database is built anew.
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        projectfiles::createdatabase(*canvas);
+        QCOMPARE(columns(mdb), QStringList({"recnumber", "Name", "Paid"}));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,8 +36,12 @@ class tst_packager : public QObject
     QString picture(const QString &name)
     {
         const QString p = pictures.filePath(name);
-        if (!QFile::exists(p))
-            writeFile(p, "picture " + name.toLatin1());
+        if (!QFile::exists(p)) {
+            // A real picture: the packager copies only files that read as one.
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(QColor::fromRgb(qHash(name) & 0xffffff));
+            image.save(p, "PNG");
+        }
         return p;
     }
     // A built project in the database folder, as Create leaves it.
@@ -49,7 +54,7 @@ class tst_packager : public QObject
         d.formWidth = 9885;
         for (const QString &p : pictureNames)
             d.images << projectfile::Image{picture(p), p, {700, 200, 480, 480}};
-        writeFile(app->file(QStringLiteral("database/orders.dbd")), projectfile::write(d));
+        writeFile(app->file(QStringLiteral("database/orders.dbd")), *projectfile::write(d));
         const QString db = app->file(update ? QStringLiteral("database/orders.new.mdb") : QStringLiteral("database/orders.mdb"));
         QVERIFY(dao::DBEngine::createTemplate(db));
     }
@@ -74,18 +79,26 @@ private slots:
     void init()
     {
         app = std::make_unique<testsupport::AppFolder>();
-        // The user program's files, in case the build has not put them there.
-        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"})
-            if (!QFile::exists(app->file(QString::fromLatin1(f))))
-                writeFile(app->file(QString::fromLatin1(f)), "stand-in");
     }
     void cleanup() { app.reset(); }
+
+    // The package is made from the program folder as the build lays it out:
+    // nothing the packager copies from master/ may be left for a test to add.
+    void theLaidOutMasterFolderHoldsEveryPackageFile()
+    {
+        for (const char *f : {"dao350mast.dll", "msvcrt40mast.dll", "setup1mast.exe", "st6unstmast.exe", "KRVUser.exe",
+                              "KRVUser.chm", "dbpreview.ini", "setupmast.exe", "makecab.exe", "project1mast.ddf",
+                              "setupmast.lst"})
+            QVERIFY2(QFileInfo(app->file(QStringLiteral("master/") + QLatin1String(f))).isFile(), f);
+        // The user program's help in the package is the one the program folder's user program opens.
+        QCOMPARE(readFile(app->file(QStringLiteral("master/KRVUser.chm"))), readFile(app->file(QStringLiteral("KRVUser.chm"))));
+    }
 
     void aDesignWithPicturesIsPackaged()
     {
         project({QStringLiteral("logo.bmp"), QStringLiteral("logo.bmp"), QStringLiteral("map.jpg"),
                  QStringLiteral("logo.bmp")});
-        QCOMPARE(projectfiles::buildpackage(), QString());
+        QCOMPARE(projectfiles::buildpackage().error(), QString());
         const QDir result(app->file(QStringLiteral("distribute/orders")));
         QCOMPARE(result.entryList(QDir::Files, QDir::Name),
                  QStringList({"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}));
@@ -118,7 +131,7 @@ private slots:
             templ += QStringLiteral("File%1=@f%1,$(AppPath),,,1/1/01,1,1\r\n").arg(i);
         writeFile(app->file(QStringLiteral("master/setupmast.lst")), templ.toLatin1());
         project({}, true);
-        QCOMPARE(projectfiles::buildpackage(), QString());
+        QCOMPARE(projectfiles::buildpackage().error(), QString());
         const QString list = app->file(QStringLiteral("distribute/orders/setup.lst"));
         QCOMPARE(addedSetupLines(list),
                  QStringList({"File13=@orders.new.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
@@ -133,7 +146,7 @@ private slots:
         project({});
         writeFile(app->file(QStringLiteral("distribute/orders/readme.txt")), "mine");
         writeFile(app->file(QStringLiteral("distribute/orders/setup.exe")), "old");
-        QCOMPARE(projectfiles::buildpackage(), QString());
+        QCOMPARE(projectfiles::buildpackage().error(), QString());
         QCOMPARE(readFile(app->file(QStringLiteral("distribute/orders/readme.txt"))), QByteArray("mine"));
         QVERIFY(readFile(app->file(QStringLiteral("distribute/orders/setup.exe"))) != QByteArray("old"));
     }
@@ -145,7 +158,7 @@ private slots:
         ddf.remove(last, QByteArray(".New Cabinet").size());
         writeFile(app->file(QStringLiteral("master/project1mast.ddf")), ddf);
         project({});
-        const QString error = projectfiles::buildpackage();
+        const QString error = projectfiles::buildpackage().error();
         QVERIFY2(error.startsWith(QStringLiteral("The distribution package was not built. Copying KRVUse4.CAB into "
                                                  "the package failed: ")),
                  qPrintable(error));
@@ -159,7 +172,7 @@ private slots:
         ddf.replace("hh.exe", "nothere.exe");
         writeFile(app->file(QStringLiteral("master/project1mast.ddf")), ddf);
         project({});
-        const QString error = projectfiles::buildpackage();
+        const QString error = projectfiles::buildpackage().error();
         QVERIFY2(error.startsWith(QStringLiteral("The distribution package was not built. The cabinet maker failed: "
                                                  "project1.ddf:")),
                  qPrintable(error));
@@ -173,7 +186,7 @@ private slots:
         for (int i = 1; i <= 101; ++i)
             names << QStringLiteral("p%1.bmp").arg(i);
         project(names);
-        QCOMPARE(projectfiles::buildpackage(),
+        QCOMPARE(projectfiles::buildpackage().error(),
                  QStringLiteral("The distribution package was not built. Staging the pictures failed: a package "
                                 "holds at most 100 pictures"));
         QVERIFY(addedSetupLines(app->file(QStringLiteral("distribute/package/support/setup.lst"))).isEmpty());
@@ -183,10 +196,11 @@ private slots:
     {
         QFile::remove(app->file(QStringLiteral("system/hh.exe")));
         project({});
-        const QString error = projectfiles::buildpackage();
+        const QString error = projectfiles::buildpackage().error();
         QCOMPARE(error, QStringLiteral("The distribution package was not built. Copying the runtime file hh.exe "
-                                       "failed: %1 does not exist")
-                            .arg(app->file(QStringLiteral("system/hh.exe"))));
+                                       "failed: %1 cannot be copied to %2: the file does not exist")
+                            .arg(app->file(QStringLiteral("system/hh.exe")),
+                                 app->file(QStringLiteral("distribute/package/support/hh.exe"))));
     }
 };
 

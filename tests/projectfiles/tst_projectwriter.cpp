@@ -4,12 +4,14 @@
 #include "projectfiles/filecommands.h"
 
 #include "common/module1.h"
+#include "common/projectfile.h"
 #include "common/runtime/dialogs.h"
 #include "common/runtime/scripteddialogs.h"
 #include "tests/support/appfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
 
@@ -214,6 +216,43 @@ private slots:
         QVERIFY(!bytes.contains("[Image]") && !bytes.contains("[Label]") && !bytes.contains("[List Box]"));
         QCOMPARE(projectnamed, qint16(1));
         QCOMPARE(saveasfailed, qint16(0));
+    }
+
+    // A project file may name any file as its picture: Save As copies only
+    // what reads as a picture, so that no other file is carried along.
+    void aPicturePathIsOnlyReadAsAPicture()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        QTemporaryDir elsewhere;
+        const QString secret = elsewhere.filePath(QStringLiteral("passwd"));
+        QVERIFY(designs::writeAll(secret, "root:x:0:0:root:/root:/bin/bash\n"));
+        projectfile::Design d;
+        d.hasFormSize = true;
+        d.formHeight = 4425;
+        d.formWidth = 9885;
+        d.images << projectfile::Image{secret, QStringLiteral("passwd"), {700, 200, 480, 480}};
+        const QString hostile = elsewhere.filePath(QStringLiteral("hostile.dbd"));
+        QVERIFY(projectfile::saveFile(hostile, d).ok());
+
+        Form1 f;
+        answers.answerFile(hostile);
+        QVERIFY(projectfiles::open(f));
+        QCOMPARE(answers.messages(),
+                 QStringList({QStringLiteral("These pictures named in the project file %1 cannot be loaded:\nimage 1: "
+                                             "%2\nTheir images show the standard picture until another is chosen.")
+                                  .arg(hostile, secret)}));
+        const QString folder = app.file(QStringLiteral("projects"));
+        const QString saved = folder + QStringLiteral("/copy.dbd");
+        answers.answerFile(saved);
+        QCOMPARE(projectfiles::saveas(f), SaveResult::Partly);
+        QCOMPARE(answers.messages().last(),
+                 QStringLiteral("The design was saved to %1, but these elements could not be saved and are not in the "
+                                "file:\nimage 1: the picture %2 cannot be copied to %3/passwd: it is not a picture that "
+                                "can be loaded")
+                     .arg(saved, secret, folder));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/passwd")));
+        QVERIFY(!designs::readAll(saved).contains("passwd"));
     }
 
     void aSaveThatCannotWriteSaysWhy_data()

@@ -56,7 +56,8 @@ class tst_runform : public QObject
         rs.reset();
         db->Close();
         const QString dbd = folder.filePath(name + QStringLiteral(".dbd"));
-        projectfile::saveFile(dbd, d);
+        if (!projectfile::saveFile(dbd, d))
+            return {};
         return dbd;
     }
 

@@ -187,7 +187,7 @@ private slots:
         QFETCH(QByteArray, ini);
         QFETCH(bool, saved);
         const QString iniPath = m_app->file(QStringLiteral("korveldb.ini"));
-        QVERIFY(settingsfile::writeGridSize(iniPath, 400).isEmpty());
+        QVERIFY(settingsfile::writeGridSize(iniPath, 400).ok());
         gridsize = 120;
         // An unsaved design with a project file of its own.
         rt::Control *box = m_main->canvas()->textb1.Load(1);
