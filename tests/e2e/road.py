@@ -195,6 +195,10 @@ def app(name):
 
 def matches(node, kw):
     for key, value in kw.items():
+        if key == "test":
+            if not value(node):
+                return False
+            continue
         if getattr(node, key) != value:
             return False
     return True
@@ -624,11 +628,29 @@ def backup_projects(program, form):
     answer(program, "Your Projects have been Backed-Up successfully!", "OK")
 
 
-BACKUP = os.path.join(WORK, "backup")
+BACKUP = os.path.join(WORK, "backup")  # a folder the user made for the back-ups
+
+
+FOLDER_ITEM_ROLES = ("tree item", "table cell", "list item")
+
+
+def open_folder(folders, name):
+    """Opens a folder of the folder list as a user does: click it, then Enter."""
+    item = find(folders, "the folder \"%s\"" % name, name=name, test=lambda n: n.roleName in FOLDER_ITEM_ROLES)
+    item.click()
+    xdo("key", "Return")
 
 
 def choose_backup_folder(dialog, path):
-    raise RoadError("choosing the back-up folder is not scripted yet")
+    """Walks the folder list from the folder it opened on to path: up to their common folder, then down."""
+    folders = find(dialog, "the folder list", description="backupdir")
+    start = os.path.realpath(APP)  # the programs run in their program folder
+    common = os.path.commonpath([start, path])
+    if common != start:
+        open_folder(folders, os.path.basename(common) or "/")
+    for part in os.path.relpath(path, common).split(os.sep):
+        if part != ".":
+            open_folder(folders, part)
 
 
 
@@ -689,6 +711,7 @@ def main():
         shutil.rmtree(WORK)
     os.makedirs(SHOTS)
     shutil.copytree(APP_SOURCE, APP, symlinks=True)
+    os.makedirs(BACKUP)
     try:
         start_display()
         start_buses()
