@@ -8,8 +8,6 @@
 #include "common/runtime/dialogs.h"
 #include "common/runtime/toolbar.h"
 
-#include <QCalendarWidget>
-#include <QDateTimeEdit>
 #include <QEvent>
 
 // Query by form. QRY empties the form; the user types or picks values into
@@ -94,52 +92,6 @@ QString condition(controlkind kind, const rt::Control &c)
     }
 }
 
-// In the empty form a date picker holds no value, which it keeps as its
-// earliest date; its calendar would open on that month of the year 100.
-// While the form is in QUERY, an empty picker's calendar opens on today's
-// month instead, so that the user can pick a date to search for.
-class EmptyPickerOpensToday : public QObject
-{
-public:
-    explicit EmptyPickerOpensToday(QDateTimeEdit *picker)
-        : QObject(picker)
-        , m_picker(picker)
-    {
-        setObjectName(name());
-        m_picker->calendarWidget()->installEventFilter(this);
-    }
-
-    static QString name() { return QStringLiteral("emptyPickerOpensToday"); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && m_picker->dateTime() == m_picker->minimumDateTime()) {
-            const QDate today = QDate::currentDate();
-            m_picker->calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QDateTimeEdit *m_picker;
-};
-
-void pickersOpenToday(rt::ControlArray &pickers, bool inQuery)
-{
-    for (int i = 1; i <= pickers.UBound(); ++i) {
-        rt::Control *c = pickers(i);
-        auto *picker = c ? qobject_cast<QDateTimeEdit *>(c->widget()) : nullptr;
-        if (!picker)
-            continue;
-        QObject *helper = picker->findChild<QObject *>(EmptyPickerOpensToday::name(), Qt::FindDirectChildrenOnly);
-        if (inQuery && !helper)
-            new EmptyPickerOpensToday(picker);
-        else if (!inQuery)
-            delete helper;
-    }
-}
-
 } // namespace
 
 QString Form2::blankquery()
@@ -204,7 +156,6 @@ void Form2::enterquery()
         if (rt::Control *cap = radiocap(i))
             cap->setCaption(QStringLiteral("0"));
     }
-    pickersOpenToday(datebox1, true);
     writePanels(QString(), QString(), QStringLiteral("QUERY"));
 }
 
@@ -260,7 +211,6 @@ void Form2::returnfromquery()
     setButtonsEnabled({Upd, Quit, Sve, Cncl, Del}, false);
     setButtonsEnabled({First, Prev, Next, Last}, true);
 
-    pickersOpenToday(datebox1, false);
     dao::Recordset *rs = datacontrol.recordset();
     if (!criterion.isEmpty()) {
         rs->MoveLast();

@@ -8,6 +8,7 @@ packages=(
   libgcab-dev gcab libglib2.0-dev
   sqlite3 libsqlite3-dev xvfb xdotool imagemagick poppler-utils xauth fonts-dejavu-core
   clang libclang-rt-dev
+  python3-dogtail at-spi2-core python3-pyatspi dbus-x11
 )
 missing=()
 for p in "${packages[@]}"; do

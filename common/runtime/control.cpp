@@ -4,12 +4,14 @@
 #include "twips.h"
 #include "vbcolor.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFrame>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,6 +83,38 @@ protected:
     void nextCheckState() override { setChecked(true); }
 };
 
+// A date picker without a value shows nothing (its lowest date stands for
+// "no value"). The user can still type a date into it or pick one from its
+// calendar: the first digit typed starts from today's date, and the calendar
+// opens on today's month rather than on the lowest date's.
+class DateWidget : public QDateTimeEdit
+{
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool empty() const { return dateTime() == minimumDateTime(); }
+
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (empty() && !e->text().isEmpty() && e->text().front().isDigit()) {
+            setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+            setSelectedSection(sectionAt(0));
+        }
+        QDateTimeEdit::keyPressEvent(e);
+    }
+
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        const bool wasEmpty = empty();
+        QDateTimeEdit::mousePressEvent(e);
+        if (wasEmpty && calendarWidget()) {
+            const QDate today = QDate::currentDate();
+            calendarWidget()->setCurrentPage(today.year(), today.month());
+        }
+    }
+};
+
 Qt::PenStyle penFor(int style)
 {
     switch (style) {
@@ -143,6 +177,9 @@ Control::Control(ControlType type, const QString &arrayName, int index, QWidget 
     createWidget(container);
     setObjectName(index < 0 ? arrayName : QStringLiteral("%1(%2)").arg(arrayName).arg(index));
     m_widget->setObjectName(objectName());
+    // Many controls have no caption of their own (text boxes, lists, date
+    // pickers): their name is how assistive tools and scripts tell them apart.
+    m_widget->setAccessibleDescription(objectName());
     applyFont();
     applyColors();
 }
@@ -267,7 +304,7 @@ void Control::createWidget(QWidget *container)
         break;
     }
     case ControlType::DTPicker: {
-        auto *d = new QDateTimeEdit(container);
+        auto *d = new DateWidget(container);
         d->setCalendarPopup(true);
         d->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
         d->setSpecialValueText(QStringLiteral(" "));

@@ -37,6 +37,8 @@ int vbButtonsOf(Qt::MouseButtons bs)
 Form::Form(const QString &name, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
+    // Assistive tools and scripts outside the program find a form by its name.
+    setAccessibleDescription(name);
     if (!parent)
         setWindowFlag(Qt::Window);
 }

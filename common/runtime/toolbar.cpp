@@ -15,6 +15,7 @@ Toolbar::Toolbar(const QString &name, QWidget *form, float heightTwips, int icon
     : QWidget(form), m_iconSize(iconSize)
 {
     setObjectName(name);
+    setAccessibleDescription(name);
     setProperty("rtDropBlock", true);
     setAutoFillBackground(true);
     setFixedHeight(toPixels(heightTwips));
@@ -159,6 +160,7 @@ void Toolbar::clickMenu(int index, int item)
 StatusBar::StatusBar(const QString &name, QWidget *form, float heightTwips) : QWidget(form)
 {
     setObjectName(name);
+    setAccessibleDescription(name);
     setProperty("rtDropBlock", true);
     setAutoFillBackground(true);
     setFixedHeight(toPixels(heightTwips));

@@ -2,6 +2,8 @@
 #include "common/runtime/form.h"
 #include "common/runtime/vbcolor.h"
 
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
 #include <QFontInfo>
 #include <QLabel>
 #include <QTest>
@@ -38,6 +40,31 @@ private slots:
         box.setBoundChanged(false);
         box.setText(read);
         QVERIFY(!box.boundChanged());
+    }
+
+    // A picker without a value still takes a typed date, section by section
+    // from the day, and its calendar opens on today's month, not the year 100.
+    void anEmptyDatePickerTakesATypedDateAndOpensOnToday()
+    {
+        rt::Form form(QStringLiteral("f"));
+        Control picker(ControlType::DTPicker, QStringLiteral("d"), -1, &form);
+        picker.setCustomFormat(QStringLiteral("dd/MM/yyyy"));
+        picker.setDateValue(QDateTime());
+        form.show();
+        picker.setVisible(true);
+        QVERIFY(!picker.dateValue().isValid());
+        auto *edit = qobject_cast<QDateTimeEdit *>(picker.widget());
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
+        QTRY_VERIFY(edit->calendarWidget()->isVisible());
+        QCOMPARE(edit->calendarWidget()->yearShown(), QDate::currentDate().year());
+        QCOMPARE(edit->calendarWidget()->monthShown(), QDate::currentDate().month());
+        QVERIFY(!picker.dateValue().isValid());
+        QTest::keyClick(edit->calendarWidget()->window(), Qt::Key_Escape);
+
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("01022026"));
+        QCOMPARE(picker.dateValue().date(), QDate(2026, 2, 1));
     }
 
     void aDisabledControlIsGreyWhateverItsColour()

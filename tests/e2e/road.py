@@ -1,0 +1,741 @@
+#!/usr/bin/python3
+"""The road of one design, walked on the real programs from outside.
+
+Starts its own X display and D-Bus session, runs the built KRVAdmin and
+KRVUser from a fresh copy of the program folder, and drives their windows
+through the accessibility bus (dogtail over AT-SPI) as a user's assistive
+tools would: every window is found by its role and caption, every control
+by its role and name, never by a screen position. xdotool gives the pointer
+drags and keys that are simpler as input events.
+
+    road.py APP_FOLDER WORK_FOLDER
+
+Fails with the step it was on and the last screenshot's path.
+"""
+
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+APP_SOURCE = os.path.abspath(sys.argv[1])
+WORK = os.path.abspath(sys.argv[2])
+SHOTS = os.path.join(WORK, "screenshots")
+APP = os.path.join(WORK, "app")
+PROJECT = "road"
+
+# Generous: a shared machine may be loaded.
+WAIT = 60.0
+
+
+class RoadError(Exception):
+    pass
+
+
+class Session:
+    """The display, the buses and the programs started, ended by their ids."""
+
+    def __init__(self):
+        self.processes = []
+        self.step = "setting up"
+        self.shot_count = 0
+        self.last_shot = None
+
+    def start(self, args, env=None, cwd=None, name=None):
+        log = open(os.path.join(WORK, (name or os.path.basename(args[0])) + ".log"), "ab")
+        p = subprocess.Popen(args, env=env or os.environ, cwd=cwd, stdout=log, stderr=subprocess.STDOUT,
+                             start_new_session=True)
+        self.processes.append(p)
+        return p
+
+    def stop_all(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                try:
+                    os.killpg(p.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        deadline = time.time() + 5
+        for p in reversed(self.processes):
+            try:
+                p.wait(max(0.1, deadline - time.time()))
+            except subprocess.TimeoutExpired:
+                try:
+                    os.killpg(p.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                p.wait()
+
+    def screenshot(self, what):
+        self.shot_count += 1
+        path = os.path.join(SHOTS, "%02d-%s.png" % (self.shot_count, what.replace(" ", "-")))
+        r = subprocess.run(["import", "-display", os.environ["DISPLAY"], "-window", "root", path],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if r.returncode == 0:
+            self.last_shot = path
+        return path
+
+
+S = Session()
+
+
+def step(name):
+    S.step = name
+    print("step:", name, flush=True)
+
+
+def poll(what, probe, timeout=WAIT, interval=0.2):
+    """Polls probe() until it gives something true; fails naming what was awaited."""
+    deadline = time.time() + timeout
+    last_error = None
+    while time.time() < deadline:
+        try:
+            value = probe()
+            if value:
+                return value
+        except Exception as e:  # the tree changes while it is read
+            last_error = e
+        time.sleep(interval)
+    raise RoadError("timed out waiting for %s%s" % (what, (" (%s)" % last_error) if last_error else ""))
+
+
+def start_display():
+    read_fd, write_fd = os.pipe()
+    p = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                         start_new_session=True)
+    S.processes.append(p)
+    os.close(write_fd)
+    number = b""
+    deadline = time.time() + WAIT
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip():
+        raise RoadError("Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+
+
+def start_buses():
+    out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
+                         capture_output=True, text=True, check=True).stdout.split()
+    os.environ["DBUS_SESSION_BUS_ADDRESS"] = out[0]
+    pid = int(out[1])
+
+    class Forked:
+        def __init__(self, pid):
+            self.pid = pid
+
+        def poll(self):
+            try:
+                os.kill(self.pid, 0)
+                return None
+            except ProcessLookupError:
+                return 0
+
+        def wait(self, timeout=None):
+            deadline = time.time() + (timeout or 5)
+            while self.poll() is None and time.time() < deadline:
+                time.sleep(0.05)
+            if self.poll() is None:
+                raise subprocess.TimeoutExpired("dbus-daemon", timeout)
+
+    # dbus-daemon --fork makes its own session; end it like the others.
+    forked = Forked(pid)
+    S.processes.append(forked)
+    S.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], name="at-spi-bus-launcher")
+
+
+def program_env():
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)  # the tests' offscreen platform has no accessibility bus
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env["QT_ACCESSIBILITY"] = "1"
+    env["NO_AT_BRIDGE"] = "0"
+    return env
+
+
+def xdo(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
+
+
+# --- the accessibility tree -------------------------------------------------------------
+
+tree = None
+predicate = None
+
+
+def load_dogtail():
+    global tree, predicate
+    from dogtail import config
+    config.config.logDebugToStdOut = False
+    config.config.logDebugToFile = False
+    config.config.searchCutoffCount = 3
+    config.config.searchBackoffDuration = 0.3
+    config.config.actionDelay = 0.2
+    config.config.defaultDelay = 0.2
+    config.config.checkForA11y = False
+    from dogtail import tree as t, predicate as p
+    tree, predicate = t, p
+
+
+def app(name):
+    return poll("the program %s on the accessibility bus" % name,
+                lambda: tree.root.application(name))
+
+
+def matches(node, kw):
+    for key, value in kw.items():
+        if key == "test":
+            if not value(node):
+                return False
+            continue
+        if getattr(node, key) != value:
+            return False
+    return True
+
+
+def search(parent, kw, depth=0):
+    """The first showing node below parent whose attributes (name, roleName, description) are kw's.
+    A node that vanishes while it is read is passed over."""
+    try:
+        children = list(parent.children)
+    except Exception:
+        return None
+    for child in children:
+        try:
+            if not child.showing:
+                continue
+            if matches(child, kw):
+                return child
+        except Exception:
+            continue
+        found = search(child, kw, depth + 1) if depth < 20 else None
+        if found is not None:
+            return found
+    return None
+
+
+def find(parent, what, **kw):
+    return poll(what, lambda: search(parent, kw))
+
+
+def maybe(parent, **kw):
+    return search(parent, kw)
+
+
+def window(application, caption, role=None):
+    """A top-level window of the program, by its caption."""
+    def probe():
+        for w in application.children:
+            if w.name == caption and w.showing and (role is None or w.roleName == role):
+                return w
+        return None
+    return poll("the window \"%s\"" % caption, probe)
+
+
+def gone(application, caption):
+    poll("the window \"%s\" to close" % caption,
+         lambda: not any(w.name == caption and w.showing for w in application.children))
+
+
+def message(application, text):
+    """The message box that shows text; returns its window."""
+    def probe():
+        for w in application.children:
+            if not w.showing:
+                continue
+            if maybe(w, roleName="label", name=text) is not None:
+                return w
+        return None
+    return poll("the message \"%s\"" % text, probe)
+
+
+def click_button(parent, caption):
+    b = find(parent, "the button \"%s\"" % caption, name=caption, roleName="push button")
+    b.click()
+    return b
+
+
+def answer(application, text, button):
+    w = message(application, text)
+    S.screenshot("message")
+    click_button(w, button)
+    poll("the message \"%s\" to close" % text, lambda: maybe(w, roleName="label", name=text) is None or not w.showing)
+
+
+def centre(node):
+    x, y = node.position
+    w, h = node.size
+    return x + w // 2, y + h // 2
+
+
+def set_text(node, text):
+    """Types text into a text control: the control takes the focus, its old text is selected and replaced."""
+    node.grabFocus()
+    poll("the focus on %s" % node.description, lambda: node.focused, timeout=10)
+    xdo("key", "--clearmodifiers", "ctrl+a")
+    xdo("key", "--clearmodifiers", "BackSpace")
+    if text:
+        xdo("type", "--delay", "10", text)
+    poll("the text \"%s\" in %s" % (text, node.description), lambda: node.text == text, timeout=15)
+
+
+def drag(from_xy, to_xy, button=1):
+    xdo("mousemove", from_xy[0], from_xy[1])
+    time.sleep(0.1)
+    xdo("mousedown", button)
+    x0, y0 = from_xy
+    x1, y1 = to_xy
+    for i in range(1, 11):
+        xdo("mousemove", x0 + (x1 - x0) * i // 10, y0 + (y1 - y0) * i // 10)
+        time.sleep(0.03)
+    time.sleep(0.1)
+    xdo("mouseup", button)
+    time.sleep(0.2)
+
+
+# --- the designer -----------------------------------------------------------------------
+
+# What each of the nine kinds gets in the properties dialog: its toolbar button, the name of
+# its data field (None for the kinds without one), its list contents, its caption, and where
+# on the canvas (pixels from the canvas's top left corner) the user drags it.
+KINDS = [
+    ("Label", "deslabel1(1)", None, None, "Customer", (20, 52)),
+    ("TextBox", "textb1(1)", "name", None, None, (20, 72)),
+    ("Multiline", "mltextframe1(1)", "notes", None, None, (20, 102)),
+    ("Drp-dwn", "combox1(1)", "colour", "Red\nGreen\nBlue", None, (260, 52)),
+    ("List", "listbox1(1)", "size", "Small\nLarge", None, (260, 82)),
+    ("Image", "Image1(1)", None, None, None, (480, 52)),
+    ("Check", "Check1(1)", "paid", None, "Paid", (20, 172)),
+    ("Calendar", "datebox1(1)", "ordered", None, None, (20, 205)),
+    ("Option", "radio1(1)", "post", None, "Post", (280, 172)),
+    ("Option", "radio1(2)", "collect", None, "Collect", (280, 202)),
+]
+
+
+def place_controls(admin, main):
+    canvas = find(main, "the canvas", description="Form1")
+    for caption, element, field, items, text, where in KINDS:
+        step("place a %s" % caption)
+        click_button(main, caption)
+        dialog = window(admin, "Attributes & Properties")
+        if text is not None:
+            set_text(find(dialog, "the text box", description="displaytext"), text)
+        if field is not None:
+            set_text(find(dialog, "the data field box", description="datafieldtext"), field)
+        if items is not None:
+            box = find(dialog, "the list contents box", description="listconttext")
+            box.grabFocus()
+            poll("the focus on the list contents", lambda: box.focused, timeout=10)
+            for i, item in enumerate(items.split("\n")):
+                if i:
+                    xdo("key", "Return")
+                xdo("type", "--delay", "10", item)
+        S.screenshot("properties %s" % caption)
+        find(dialog, "the OK button", description="okbutton").click()
+        gone(admin, "Attributes & Properties")
+        placed = find(canvas, "the placed %s" % element, description=element)
+        cx, cy = canvas.position
+        # The grabbed point lands under the pointer: grab the control at its top left corner
+        # (a drop-down's caption label, a little further in, takes no drag).
+        px, py = placed.position
+        drag((px + 2, py + 2), (cx + where[0] + 2, cy + where[1] + 2))
+        poll("%s at its place" % element,
+             lambda: abs(placed.position[0] - (cx + where[0])) <= 2 and abs(placed.position[1] - (cy + where[1])) <= 2,
+             timeout=15)
+    S.screenshot("all kinds placed")
+    return canvas
+
+
+def draw_group(admin, main, canvas):
+    step("draw the option group")
+    click_button(main, "Create")
+    answer(admin, "Option Buttons are designed to work in 'groups'. They allow a single selection from a choice of "
+                  "options. Your database contains Option Buttons. You need to group them together in order for the "
+                  "selections to work correctly. Do this now by dragging a selection box around each 'group' of "
+                  "option buttons. When you have finished, click the 'Create' button again.", "OK")
+    r1 = find(canvas, "the first option button", description="radio1(1)")
+    r2 = find(canvas, "the second option button", description="radio1(2)")
+    left = min(r1.position[0], r2.position[0]) - 15
+    top = min(r1.position[1], r2.position[1]) - 15
+    # An option button is wider than its caption shows (1695 twips, 113 pixels, when placed):
+    # the box must hold the whole button.
+    right = max(r1.position[0], r2.position[0]) + 113 + 20
+    bottom = max(r1.position[1] + r1.size[1], r2.position[1] + r2.size[1]) + 15
+    drag((left, top), (right, bottom))
+    find(canvas, "the drawn group frame", description="radframe(1)")
+    S.screenshot("option group drawn")
+
+
+def create(admin, main):
+    step("Create")
+    click_button(main, "Create")
+    answer(admin, "Is this a new database application? (answer NO if it is an update to an existing one)", "Yes")
+    step("Create's Save As")
+    dialog = file_dialog(admin)
+    name_box = find(dialog, "the file name box", roleName="text", name="File name:")
+    set_text(name_box, os.path.join(APP, "projects", PROJECT + ".dbd"))
+    S.screenshot("save as")
+    click_button(dialog, "Save")
+    step("Create's package")
+    text = poll("the end of Create", lambda: create_outcome(admin), timeout=180)
+    if "successfully" not in text:
+        raise RoadError("Create ended with: %s" % text)
+    answer(admin, text, "OK")
+
+
+def file_dialog(application):
+    """The open or save dialog of the common dialog, by its role."""
+    def probe():
+        for w in application.children:
+            if w.showing and w.roleName in ("dialog", "file chooser") and maybe(w, roleName="text", name="File name:"):
+                return w
+        return None
+    return poll("the file dialog", probe)
+
+
+def create_outcome(admin):
+    """The text of the message that ends Create: its success, or what failed."""
+    for w in admin.children:
+        if not w.showing or w.roleName != "dialog":
+            continue
+        for child in w.children:
+            if child.roleName == "label" and ("successfully" in child.name or "not" in child.name):
+                return child.name
+    return None
+
+
+def designer_road():
+    step("start the designer")
+    admin_process = S.start([os.path.join(APP, "KRVAdmin")], env=program_env(), cwd=APP, name="KRVAdmin")
+    admin = app("KRVAdmin")
+    S.screenshot("designer start-up")
+    main = window(admin, "Korvel DataBase")
+    S.screenshot("designer main window")
+    canvas = place_controls(admin, main)
+    draw_group(admin, main, canvas)
+    create(admin, main)
+    S.screenshot("created")
+    step("leave the designer")
+    main.child(roleName="menu item", name="File").click()
+    find(admin, "the Exit menu item", roleName="menu item", name="Exit").click()
+    answer(admin, "Do you wish to save any changes before exiting?", "No")
+    poll("the designer to end", lambda: admin_process.poll() is not None, timeout=30)
+
+
+def check_designer_files():
+    step("check the files Create wrote")
+    db = os.path.join(APP, "database", PROJECT + ".mdb")
+    if not os.path.isfile(db):
+        raise RoadError("Create wrote no database %s" % db)
+    con = sqlite3.connect(db)
+    columns = [r[1] for r in con.execute("PRAGMA table_info(table1)")]
+    con.close()
+    expected = ["recnumber", "name", "notes", "colour", "size", "paid", "post", "collect", "ordered"]
+    if columns != expected:
+        raise RoadError("table1 has the columns %s, not %s" % (columns, expected))
+    package = os.path.join(APP, "distribute", PROJECT)
+    cabinets = sorted(f for f in os.listdir(package) if f.lower().endswith(".cab"))
+    if len(cabinets) != 4:
+        raise RoadError("the package %s holds %d cabinets: %s" % (package, len(cabinets), cabinets))
+    for cab in cabinets:
+        r = subprocess.run(["gcab", "-l", os.path.join(package, cab)], capture_output=True, text=True)
+        if r.returncode != 0 or not r.stdout.strip():
+            raise RoadError("gcab cannot list %s: %s" % (cab, r.stderr.strip()))
+
+
+# --- the user program -------------------------------------------------------------------
+
+FORM2 = "Korvel DataBase - User Control"
+
+# What the user types into each record: (name, notes, colour, size, paid, option button, date).
+RECORDS = [
+    ("Anna", "first order", "Red", "Small", True, "radio1(1)", "01/02/2026"),
+    ("Bert", "second order", "Green", "Large", False, "radio1(2)", "03/04/2026"),
+    ("Carl", "third order", "Blue", "Small", True, "radio1(1)", "05/06/2026"),
+]
+
+
+def toolbar_button(form, caption):
+    return find(form, "the toolbar button \"%s\"" % caption, roleName="push button", name=caption)
+
+
+def press_toolbar(form, caption):
+    b = toolbar_button(form, caption)
+    poll("the button \"%s\" enabled" % caption, lambda: b.sensitive, timeout=15)
+    b.click()
+
+
+def panels(form):
+    """The texts of the status bar's six panels."""
+    bar = find(form, "the status bar", description="StatusBar1")
+    return [c.name for c in bar.children if c.roleName == "label"]
+
+
+def expect_panels(form, record, count, mode):
+    want = [str(record), str(count), mode]
+    poll("the status bar to show record %s of %s in %s" % tuple(want),
+         lambda: (lambda p: len(p) >= 6 and [p[1], p[3], p[5]] == want)(panels(form)), timeout=20)
+
+
+def choose_item(control, item):
+    """Clicks a list's item, or opens a drop-down and picks its item."""
+    if control.roleName == "combo box":
+        # The drop-down takes typed text as well as a chosen item: type the item, as quick users do.
+        set_text(find(control, "the drop-down's text", roleName="text"), item)
+    else:
+        find(control, "the item \"%s\"" % item, name=item, roleName="list item").click()
+
+
+def type_date(control, ddmmyyyy):
+    control.grabFocus()
+    poll("the focus on the date", lambda: control.focused, timeout=10)
+    xdo("key", "--clearmodifiers", "Home")
+    # Each section moves on to the next once it is full, so the digits alone are typed.
+    xdo("type", "--delay", "20", ddmmyyyy.replace("/", ""))
+    poll("the date %s" % ddmmyyyy, lambda: control.text.startswith(ddmmyyyy), timeout=10)
+
+
+def fill_record(form, record):
+    name, notes, colour, size, paid, option, date = record
+    set_text(find(form, "the name box", description="textb1(1)"), name)
+    set_text(find(form, "the notes box", description="mltext1(1)"), notes)
+    choose_item(find(form, "the colour drop-down", description="comboxcombo(1)"), colour)
+    choose_item(find(form, "the size list", description="listbox1(1)"), size)
+    check = find(form, "the paid check box", description="Check1(1)")
+    if check.checked != paid:
+        check.click()
+    find(form, "the option button", description=option).click()
+    type_date(find(form, "the date", description="datebox1(1)"), date)
+
+
+def user_road():
+    step("start the user program")
+    user = S.start([os.path.join(APP, "KRVUser")], env=program_env(), cwd=APP, name="KRVUser")
+    program = app("KRVUser")
+    S.screenshot("user start-up")
+    form = window(program, FORM2)
+    S.screenshot("user form empty")
+    if toolbar_button(form, "Add").sensitive:
+        raise RoadError("the form offers Add before a project is chosen")
+
+    step("Cnct")
+    press_toolbar(form, "Cnct")
+    chooser = window(program, "Choose a Database")
+    find(chooser, "the project in the chooser", roleName="list item", name=PROJECT + ".dbd").click()
+    S.screenshot("chooser")
+    find(chooser, "the Open button", description="Command1").click()
+    caption = "Korvel Database - " + os.path.join(APP, "database", PROJECT + ".mdb")
+    form = window(program, caption)
+    find(form, "the bound name box", description="textb1(1)")
+    expect_panels(form, 0, 0, "VIEW")
+    S.screenshot("user form bound")
+
+    step("Add three records")
+    press_toolbar(form, "Add")
+    expect_panels(form, 1, 1, "ADD")
+    for n, record in enumerate(RECORDS, start=1):
+        step("type record %d" % n)
+        fill_record(form, record)
+        S.screenshot("record %d typed" % n)
+        press_toolbar(form, "Upd")
+        expect_panels(form, n + 1, n + 1, "ADD")
+    step("Quit")
+    press_toolbar(form, "Quit")
+    expect_panels(form, 3, 3, "VIEW")
+    S.screenshot("after quit")
+
+    step("Edit and Sve")
+    press_toolbar(form, "First")
+    press_toolbar(form, "Next")
+    expect_panels(form, 2, 3, "VIEW")
+    press_toolbar(form, "Edit")
+    expect_panels(form, 2, 3, "EDIT")
+    set_text(find(form, "the name box", description="textb1(1)"), "Bertha")
+    press_toolbar(form, "Sve")
+    expect_panels(form, 2, 3, "VIEW")
+
+    step("Edit, Del and Cncl")
+    press_toolbar(form, "Last")
+    press_toolbar(form, "Edit")
+    press_toolbar(form, "Del")
+    answer(program, "WARNING!! This will permanently delete this record - Do you wish to continue?", "Yes")
+    expect_panels(form, 2, 2, "EDIT")
+    press_toolbar(form, "Cncl")
+    # Back on the record that was current, with the deleted one restored.
+    expect_panels(form, 2, 3, "VIEW")
+    S.screenshot("after cancel")
+
+    step("QRY, Start, navigate and Ret")
+    press_toolbar(form, "QRY")
+    poll("the query form", lambda: panels(form)[5] == "QUERY", timeout=20)
+    set_text(find(form, "the name box", description="textb1(1)"), "b")
+    S.screenshot("query typed")
+    press_toolbar(form, "Start")
+    poll("the query's result", lambda: panels(form)[3] == "1", timeout=20)
+    poll("the record found", lambda: find(form, "the name box", description="textb1(1)").text == "Bertha", timeout=20)
+    S.screenshot("query result")
+    press_toolbar(form, "Ret")
+    expect_panels(form, 2, 3, "VIEW")
+
+    step("Print")
+    press_toolbar(form, "Print")
+    printer = poll("the printer dialog or the print's end", lambda: print_outcome(program), timeout=60)
+    if printer == "dialog":
+        dialog = next(w for w in program.children if w.showing and w.roleName == "dialog")
+        S.screenshot("printer dialog")
+        click_button(dialog, "Print")
+    answer(program, "Record Sent to Printer", "OK")
+
+    step("Bak")
+    backup_projects(program, form)
+
+    step("Exit")
+    press_toolbar(form, "Exit")
+    poll("the user program to end", lambda: user.poll() is not None, timeout=30)
+
+
+def print_outcome(program):
+    for w in program.children:
+        if w.showing and w.roleName == "dialog":
+            if maybe(w, roleName="label", name="Record Sent to Printer"):
+                return "sent"
+            if maybe(w, roleName="push button", name="Print"):
+                return "dialog"
+    return None
+
+
+def backup_projects(program, form):
+    press_toolbar(form, "Bak")
+    chooser = window(program, "Select the Project(s) to Back-Up")
+    find(chooser, "the project to back up", roleName="list item", name=PROJECT + ".dbd").click()
+    S.screenshot("back-up projects")
+    find(chooser, "the OK button", description="selectOK").click()
+    folder = window(program, "Select Back-Up Folder")
+    choose_backup_folder(folder, BACKUP)
+    S.screenshot("back-up folder")
+    find(folder, "the OK button", description="backup").click()
+    answer(program, "Your Projects have been Backed-Up successfully!", "OK")
+
+
+BACKUP = os.path.join(WORK, "backup")  # a folder the user made for the back-ups
+
+
+FOLDER_ITEM_ROLES = ("tree item", "table cell", "list item")
+
+
+def open_folder(folders, name):
+    """Opens a folder of the folder list as a user does: click it, then Enter."""
+    item = find(folders, "the folder \"%s\"" % name, name=name, test=lambda n: n.roleName in FOLDER_ITEM_ROLES)
+    item.click()
+    xdo("key", "Return")
+
+
+def choose_backup_folder(dialog, path):
+    """Walks the folder list from the folder it opened on to path: up to their common folder, then down."""
+    folders = find(dialog, "the folder list", description="backupdir")
+    start = os.path.realpath(APP)  # the programs run in their program folder
+    common = os.path.commonpath([start, path])
+    if common != start:
+        open_folder(folders, os.path.basename(common) or "/")
+    for part in os.path.relpath(path, common).split(os.sep):
+        if part != ".":
+            open_folder(folders, part)
+
+
+
+def check_user_files():
+    step("check the files the user program wrote")
+    db = os.path.join(APP, "database", PROJECT + ".mdb")
+    con = sqlite3.connect(db)
+    if con.execute("PRAGMA integrity_check").fetchone()[0] != "ok":
+        raise RoadError("the database %s fails its integrity check" % db)
+    rows = con.execute("SELECT recnumber, name, notes, colour, size, paid, post, collect, substr(ordered, 1, 10) "
+                       "FROM table1 ORDER BY rowid").fetchall()
+    con.close()
+    expected = []
+    for n, (name, notes, colour, size, paid, option, date) in enumerate(RECORDS, start=1):
+        d, m, y = date.split("/")
+        expected.append((n, "Bertha" if n == 2 else name, notes, colour, size, -1 if paid else 0,
+                         "1" if option == "radio1(1)" else "0", "1" if option == "radio1(2)" else "0",
+                         "%s-%s-%s" % (y, m, d)))
+    if rows != expected:
+        raise RoadError("table1 holds %s, not %s" % (rows, expected))
+    printed = os.path.join(APP, "printed")
+    pdfs = [f for f in os.listdir(printed) if f.endswith(".pdf")]
+    if len(pdfs) != 1:
+        raise RoadError("the printed folder holds %s, not one PDF" % pdfs)
+    text = subprocess.run(["pdftotext", "-layout", os.path.join(printed, pdfs[0]), "-"], capture_output=True,
+                          text=True).stdout
+    for want in ("Record print from database", "Bertha", "second order"):
+        if want not in text:
+            raise RoadError("the printed record lacks \"%s\": %s" % (want, text))
+    for name in (PROJECT + ".dbd", PROJECT + ".mdb"):
+        if not os.path.isfile(os.path.join(BACKUP, name)):
+            raise RoadError("the back-up folder lacks %s" % name)
+    con = sqlite3.connect(os.path.join(BACKUP, PROJECT + ".mdb"))
+    if con.execute("PRAGMA integrity_check").fetchone()[0] != "ok" or \
+            con.execute("SELECT count(*) FROM table1").fetchone()[0] != 3:
+        raise RoadError("the backed-up database does not hold the three records")
+    con.close()
+
+def dump_tree(path):
+    """What the accessibility bus shows of every program, for a run that failed."""
+    with open(path, "w") as out:
+        def walk(node, depth):
+            if depth > 12:
+                return
+            try:
+                out.write("%s%s \"%s\" [%s]%s\n" % ("  " * depth, node.roleName, node.name, node.description,
+                                                    "" if node.showing else " hidden"))
+                for child in node.children:
+                    walk(child, depth + 1)
+            except Exception as e:
+                out.write("%s(%s)\n" % ("  " * depth, e))
+        for application in tree.root.applications():
+            walk(application, 0)
+
+
+def main():
+    if os.path.exists(WORK):
+        shutil.rmtree(WORK)
+    os.makedirs(SHOTS)
+    shutil.copytree(APP_SOURCE, APP, symlinks=True)
+    os.makedirs(BACKUP)
+    try:
+        start_display()
+        start_buses()
+        load_dogtail()
+        designer_road()
+        check_designer_files()
+        user_road()
+        check_user_files()
+    except Exception as e:
+        try:
+            S.screenshot("failure")
+            if tree is not None:
+                dump_tree(os.path.join(WORK, "accessibility-tree.txt"))
+        except Exception:
+            pass
+        traceback.print_exc()
+        print("FAILED at step \"%s\": %s" % (S.step, e))
+        print("last screenshot: %s" % S.last_shot)
+        return 1
+    finally:
+        S.stop_all()
+    print("the road passed; screenshots in %s" % SHOTS)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
