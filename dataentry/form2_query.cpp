@@ -8,7 +8,6 @@
 #include "common/runtime/dialogs.h"
 #include "common/runtime/toolbar.h"
 
-#include <QEvent>
 
 // Query by form. QRY empties the form; the user types or picks values into
 // the same bound controls that show the records; Start makes one condition

@@ -47,7 +47,10 @@ void Toolbar::addButton(const ButtonDef &def)
     e.def = def;
     if (def.style == Separator) {
         auto *gap = new QWidget(this);
-        gap->setFixedWidth(8);
+        // A gap gives way first when the toolbar is narrow.
+        gap->setMinimumWidth(0);
+        gap->setMaximumWidth(8);
+        gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         // In a toolbar squeezed below its buttons' widths the gap overlaps
         // its neighbour (the Print button's menu arrow); it has no action,
         // so the clicks go through to the button.
@@ -63,7 +66,10 @@ void Toolbar::addButton(const ButtonDef &def)
         b->setIconSize(QSize(m_iconSize, m_iconSize));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        b->setMinimumWidth(m_iconSize + 16);
+        // Room for the picture and a little padding: a toolbar narrower than
+        // its buttons' natural widths shrinks them towards this, and never
+        // below it, so that no button lies over its neighbour.
+        b->setMinimumWidth(m_iconSize + 8);
         b->setFixedHeight(height() - 2);
         connect(b, &QToolButton::clicked, this, [this, index] {
             if (!m_inert)
@@ -89,11 +95,6 @@ void Toolbar::addButton(const ButtonDef &def)
     }
     m_layout->insertWidget(m_layout->count() - 1, e.widget);
     m_buttons.append(e);
-    // A drop-down button keeps its menu arrow at its right edge within reach
-    // when a squeezed toolbar lets its neighbour overlap it.
-    for (const Entry &b : m_buttons)
-        if (b.def.style == DropDown)
-            b.widget->raise();
 }
 
 void Toolbar::addSeparator()

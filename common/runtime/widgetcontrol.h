@@ -17,6 +17,8 @@ public:
     {
         setObjectName(name);
         widget->setObjectName(name);
+        // Assistive tools and scripts tell the controls apart by name.
+        widget->setAccessibleDescription(name);
     }
     ~WidgetControl() override { delete m_widget.data(); }
 

@@ -628,17 +628,43 @@ def backup_projects(program, form):
     answer(program, "Your Projects have been Backed-Up successfully!", "OK")
 
 
-BACKUP = os.path.join(WORK, "backup")  # a folder the user made for the back-ups
+BACKUP = WORK  # the folder above the program folder, one step up the folder list
 
 
 FOLDER_ITEM_ROLES = ("tree item", "table cell", "list item")
 
 
+def folder_items(folders):
+    names = []
+
+    def walk(node, depth):
+        for child in node.children:
+            if child.roleName in FOLDER_ITEM_ROLES:
+                names.append(child.name)
+            if depth < 6:
+                walk(child, depth + 1)
+    walk(folders, 0)
+    return names
+
+
 def open_folder(folders, name):
-    """Opens a folder of the folder list as a user does: click it, then Enter."""
-    item = find(folders, "the folder \"%s\"" % name, name=name, test=lambda n: n.roleName in FOLDER_ITEM_ROLES)
-    item.click()
-    xdo("key", "Return")
+    """Opens a folder of the folder list as a user does: click it, then Enter; the list then
+    shows the folders inside it instead of those beside it."""
+    before = folder_items(folders)
+
+    # The list may still be scrolling to the folder it opened last: wait for it to settle, then
+    # click the item found afresh and press Enter, again if the folder did not open.
+    for attempt in range(4):
+        time.sleep(1.0)
+        item = find(folders, "the folder \"%s\"" % name, name=name, test=lambda n: n.roleName in FOLDER_ITEM_ROLES)
+        item.click()
+        xdo("key", "Return")
+        try:
+            poll("the folder \"%s\" to open" % name, lambda: folder_items(folders) != before, timeout=5)
+            return
+        except RoadError:
+            continue
+    raise RoadError("the folder \"%s\" does not open" % name)
 
 
 def choose_backup_folder(dialog, path):
@@ -711,7 +737,6 @@ def main():
         shutil.rmtree(WORK)
     os.makedirs(SHOTS)
     shutil.copytree(APP_SOURCE, APP, symlinks=True)
-    os.makedirs(BACKUP)
     try:
         start_display()
         start_buses()
