@@ -28,6 +28,18 @@ QString recnumberField()
     return QStringLiteral("recnumber");
 }
 
+// Opens a new record numbered `number`; a record that cannot be numbered is
+// not left pending.
+dao::Status openNumberedRecord(dao::Recordset *rs, qlonglong number)
+{
+    dao::Status s = rs->AddNew();
+    if (s)
+        s = rs->setValue(recnumberField(), number);
+    if (!s && rs->editMode() == dao::Recordset::EditAdd)
+        rs->CancelUpdate();
+    return s;
+}
+
 QString deleteQuestion()
 {
     return QStringLiteral("WARNING!! This will permanently delete this record - Do you wish to continue?");
@@ -263,12 +275,7 @@ void Form2::addMode()
         number = numberOf(rs->value(recnumberField())) + 1;
         count = rs->RecordCount();
     }
-    dao::Status s = rs->AddNew();
-    if (s)
-        s = rs->setValue(recnumberField(), number);
-    if (!s) {
-        if (rs->editMode() == dao::Recordset::EditAdd)
-            rs->CancelUpdate();
+    if (const dao::Status s = openNumberedRecord(rs, number); !s) {
         backToView(criterion, position);
         showFailure(failure, s.error);
         return;
@@ -294,13 +301,8 @@ void Form2::storeNewRecord()
     rs->MoveLast();
     const qlonglong number = numberOf(rs->value(recnumberField())) + 1;
     const int count = rs->RecordCount();
-    dao::Status s = rs->AddNew();
-    if (s)
-        s = rs->setValue(recnumberField(), number);
-    if (!s) {
+    if (const dao::Status s = openNumberedRecord(rs, number); !s) {
         // The record is stored; only the next one could not be started.
-        if (rs->editMode() == dao::Recordset::EditAdd)
-            rs->CancelUpdate();
         writePanels(currentRecnumber(), recordCountText());
         showFailure(QStringLiteral("The record is stored, but the next new record cannot be started. Quit returns "
                                    "to VIEW mode."),
