@@ -5,8 +5,6 @@
 #include <QVariant>
 #include <array>
 
-namespace rt { class Control; }
-
 // The program-wide variables. Forms hand state to each other through these
 // and through each other's controls, not through arguments.
 namespace Module1 {
@@ -23,24 +21,10 @@ inline qint16 saveasfailed = 0;
 // Path of the database being built or opened.
 inline QString datafile;
 
-// Canvas state.
+// Canvas state that Create's walk over the controls shares with the canvas.
 inline qint16 groupmode = 0;
 inline qint16 ctlindex = 0;
 inline qint16 selindex = 0;
-inline rt::Control *selcontrol = nullptr;
-inline qint16 grabx = 0, graby = 0, grableft = 0, grabtop = 0;
-inline qint16 boxstartx = 0, boxstarty = 0, boxendx = 0, boxendy = 0;
-
-// Properties-dialog exchange: enable flags and mode in, results out.
-inline qint16 wanttext = 0, wantwidth = 0, wantheight = 0, wantfont = 0, wantcolour = 0,
-              wantimage = 0, wantfield = 0, wantlist = 0;
-inline qint16 editexisting = 0;
-inline QString disptext;
-inline QString fieldname;
-inline qint16 ctlwidth = 0, ctlheight = 0, boxwidth = 0, boxheight = 0;
-inline QString imagefile;
-inline QString listtext;
-inline qint16 attrcancel = 0;
 
 // Per-kind counts: sections of each kind in the project file read last.
 inline qint16 textboxcount = 0, labelcount = 0, multilinecount = 0, listboxcount = 0,

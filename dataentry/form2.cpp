@@ -2,8 +2,8 @@
 
 #include "toolbarbuttons.h"
 
-#include "common/runtime/entrytoolbar.h"
-#include "common/runtime/pictures.h"
+#include "appwindows/entrytoolbar.h"
+#include "appwindows/pictures.h"
 #include "common/runtime/toolbar.h"
 #include "common/runtime/vbcolor.h"
 

@@ -3,7 +3,7 @@
 #include "form2.h"
 
 #include "common/module1.h"
-#include "common/runtime/pictures.h"
+#include "appwindows/pictures.h"
 
 #include <QCloseEvent>
 

@@ -5,7 +5,7 @@
 #include "common/module1.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/pictures.h"
+#include "appwindows/pictures.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

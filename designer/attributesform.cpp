@@ -5,11 +5,12 @@
 
 #include "common/dao/tabledef.h"
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/projectfile.h"
 #include "common/quotedvalue.h"
 #include "common/runtime/commondialog.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/pictures.h"
+#include "appwindows/pictures.h"
 #include "common/vbconv.h"
 
 #include <QCloseEvent>

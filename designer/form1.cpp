@@ -2,8 +2,9 @@
 
 #include "common/controlkinds.h"
 #include "common/module1.h"
-#include "common/runtime/entrytoolbar.h"
-#include "common/runtime/pictures.h"
+#include "designer/canvasstate.h"
+#include "appwindows/entrytoolbar.h"
+#include "appwindows/pictures.h"
 #include "common/runtime/toolbar.h"
 #include "common/runtime/vbcolor.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/controlkinds.h"
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 
 #include <QAction>
 

@@ -4,6 +4,7 @@
 #include "placingrules.h"
 
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
 

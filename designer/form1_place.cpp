@@ -5,6 +5,7 @@
 
 #include "common/controlkinds.h"
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/module1.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/pictures.h"
+#include "appwindows/pictures.h"
 #include "common/vbconv.h"
 
 #include <QCloseEvent>

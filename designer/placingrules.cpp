@@ -5,6 +5,7 @@
 
 #include "common/controlkinds.h"
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 
 using namespace Module1;
 using rt::ControlType;

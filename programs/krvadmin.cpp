@@ -1,4 +1,4 @@
-#include "designer/mainwindow/designform.h"
+#include "adminstart/designform.h"
 
 int main(int argc, char **argv)
 {

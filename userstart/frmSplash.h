@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/runtime/splash.h"
+#include "appwindows/splash.h"
 
 namespace user {
 

@@ -9,7 +9,7 @@
 #include "dataentry/form2.h"
 
 #include "common/module1.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "tests/support/appfolder.h"
 #include "tests/support/daofixture.h"
 
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include "common/projectfile.h"
 

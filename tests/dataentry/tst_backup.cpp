@@ -11,7 +11,7 @@
 #include "common/module1.h"
 #include "common/runtime/drivelist.h"
 #include "common/runtime/folderlist.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
 

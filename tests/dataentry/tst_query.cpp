@@ -5,7 +5,7 @@
 #include "dataentry/toolbarbuttons.h"
 
 #include "common/module1.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
 

@@ -1,6 +1,7 @@
 #include "helper_canvasmouse.h"
 
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/runtime/drag.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "designer/form1.h"
 
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QMenu>
 #include <QPoint>

@@ -1,6 +1,7 @@
 #include "designer/form1.h"
 
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/runtime/toolbar.h"
 
 #include <QTest>

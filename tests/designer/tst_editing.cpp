@@ -2,7 +2,8 @@
 #include "designer/form1.h"
 
 #include "common/module1.h"
-#include "common/runtime/scripteddialogs.h"
+#include "designer/canvasstate.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/vbcolor.h"
 #include "tests/support/appfolder.h"
 

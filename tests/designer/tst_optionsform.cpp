@@ -2,7 +2,7 @@
 #include "designer/optionsform.h"
 
 #include "common/module1.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 
 #include <QTest>
 

@@ -2,8 +2,9 @@
 #include "designer/form1.h"
 
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/runtime/app.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/vbcolor.h"
 #include "tests/support/appfolder.h"
 

@@ -1,4 +1,4 @@
-#include "designer/mainwindow/designform.h"
+#include "adminstart/designform.h"
 
 #include "dataentry/form2.h"
 #include "dataentry/form3.h"
@@ -6,7 +6,7 @@
 #include "common/dao/dao.h"
 #include "common/module1.h"
 #include "common/projectfile.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "tests/support/appfolder.h"
 

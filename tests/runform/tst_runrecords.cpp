@@ -1,12 +1,12 @@
 #include "designer/form1.h"
-#include "designer/mainwindow/designform.h"
+#include "adminstart/designform.h"
 
 #include "dataentry/form2.h"
 #include "dataentry/toolbarbuttons.h"
 
 #include "common/module1.h"
 #include "common/runtime/app.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "common/settingsfile.h"
 #include "tests/support/appfolder.h"

@@ -1,5 +1,5 @@
 #include "common/runtime/printer.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/appfolder.h"
 #include "tests/support/printout.h"
 

@@ -1,6 +1,7 @@
 #include "appfolder.h"
 
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/runtime/app.h"
 
 #include <QDir>

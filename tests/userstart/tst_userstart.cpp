@@ -4,7 +4,7 @@
 
 #include "common/module1.h"
 #include "common/runtime/app.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "common/runtime/toolbar.h"
 #include "common/runtime/vbcolor.h"
 #include "tests/support/appfolder.h"

@@ -1,5 +1,5 @@
 // Lays out the generated files of the program folder given as the argument.
-#include "common/runtime/pictures.h"
+#include "appwindows/pictures.h"
 
 #include "common/dao/dao.h"
 

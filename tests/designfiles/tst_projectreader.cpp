@@ -1,11 +1,11 @@
 #include "helper_design.h"
 
 #include "designer/form1.h"
-#include "projectfiles/filecommands.h"
+#include "designfiles/filecommands.h"
 
 #include "common/module1.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/appfolder.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs.h"
+#include "common/runtime/dialogs.h"
 
 #include <QList>
 #include <QString>

@@ -1,12 +1,12 @@
 #include "helper_design.h"
 
-#include "projectfiles/builder.h"
+#include "designfiles/builder.h"
 
 #include "designer/form1.h"
 
 #include "common/module1.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/appfolder.h"
 
 #include <QDir>

@@ -2,13 +2,13 @@
 #include "designtoolbarbuttons.h"
 
 #include "designer/form1.h"
-#include "designer/frmSplash.h"
+#include "adminstart/frmSplash.h"
 #include "designer/optionsform.h"
 
 #include "common/module1.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/pictures.h"
+#include "appwindows/pictures.h"
 #include "common/runtime/toolbar.h"
 #include "common/runtime/twips.h"
 #include "common/settingsfile.h"

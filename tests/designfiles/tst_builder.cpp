@@ -1,5 +1,5 @@
-#include "projectfiles/builder.h"
-#include "projectfiles/packager.h"
+#include "designfiles/builder.h"
+#include "designfiles/packager.h"
 
 #include "designer/attributesform.h"
 #include "designer/form1.h"
@@ -8,10 +8,11 @@
 
 #include "common/dao/dao.h"
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/projectfile.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/appfolder.h"
 
 #include <QDir>

@@ -7,6 +7,7 @@
 
 #include "common/kinds.h"
 #include "common/module1.h"
+#include "designer/canvasstate.h"
 #include "common/projectfile.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"

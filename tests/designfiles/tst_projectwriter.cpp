@@ -1,12 +1,12 @@
 #include "helper_design.h"
 
 #include "designer/form1.h"
-#include "projectfiles/filecommands.h"
+#include "designfiles/filecommands.h"
 
 #include "common/module1.h"
 #include "common/projectfile.h"
 #include "common/runtime/dialogs.h"
-#include "common/runtime/scripteddialogs.h"
+#include "tests/support/scripteddialogs.h"
 #include "tests/support/appfolder.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "projectfiles/packager.h"
+#include "designfiles/packager.h"
 
 #include "common/dao/dao.h"
 #include "common/module1.h"

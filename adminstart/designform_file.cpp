@@ -1,7 +1,7 @@
 #include "designform.h"
 
 #include "designer/form1.h"
-#include "projectfiles/filecommands.h"
+#include "designfiles/filecommands.h"
 
 #include <QCloseEvent>
 
