@@ -1,17 +1,17 @@
 #include "designform.h"
 #include "designtoolbarbuttons.h"
 
-#include "designer/form1.h"
-#include "adminstart/frmSplash.h"
-#include "designer/optionsform.h"
+#include "form1.h"
+#include "frmSplash.h"
+#include "optionsform.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "appwindows/pictures.h"
-#include "common/runtime/toolbar.h"
-#include "common/runtime/twips.h"
-#include "common/settingsfile.h"
+#include "module1.h"
+#include "app.h"
+#include "dialogs.h"
+#include "pictures.h"
+#include "toolbar.h"
+#include "twips.h"
+#include "settingsfile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "designform.h"
 
-#include "designer/form1.h"
-#include "designfiles/builder.h"
+#include "form1.h"
+#include "builder.h"
 
 // "Create": the database builder and the packager of the project-files library.
 void designform::createDatabase()

@@ -1,7 +1,7 @@
 #include "designform.h"
 
-#include "designer/form1.h"
-#include "designfiles/filecommands.h"
+#include "form1.h"
+#include "filecommands.h"
 
 #include <QCloseEvent>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appwindows/splash.h"
+#include "splash.h"
 
 // The designer's start-up window: it gives way to the main window when its
 // timer fires; keys and clicks do nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/runtime/toolbar.h"
+#include "toolbar.h"
 
 // The data-entry form's toolbar and status bar, which the design canvas also
 // shows as a reference copy.

@@ -1,8 +1,8 @@
 #include "splash.h"
 
 #include "pictures.h"
-#include "common/runtime/twips.h"
-#include "common/runtime/vbcolor.h"
+#include "twips.h"
+#include "vbcolor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

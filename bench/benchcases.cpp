@@ -2,8 +2,8 @@
 
 #include "benchmeasure.h"
 
-#include "common/dao/dao.h"
-#include "common/dao/transaction.h"
+#include "dao.h"
+#include "transaction.h"
 
 #include <QDate>
 #include <QDir>

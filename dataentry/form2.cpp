@@ -2,10 +2,10 @@
 
 #include "toolbarbuttons.h"
 
-#include "appwindows/entrytoolbar.h"
-#include "appwindows/pictures.h"
-#include "common/runtime/toolbar.h"
-#include "common/runtime/vbcolor.h"
+#include "entrytoolbar.h"
+#include "pictures.h"
+#include "toolbar.h"
+#include "vbcolor.h"
 
 #include <QCloseEvent>
 

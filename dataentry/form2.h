@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/dao/datacontrol.h"
-#include "common/result.h"
-#include "common/runtime/commondialog.h"
-#include "common/runtime/controlarray.h"
-#include "common/runtime/form.h"
+#include "datacontrol.h"
+#include "result.h"
+#include "commondialog.h"
+#include "controlarray.h"
+#include "form.h"
 
 #include <functional>
 #include <initializer_list>

@@ -1,13 +1,13 @@
 #include "form2.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "common/runtime/designlook.h"
-#include "common/projectfile.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "common/runtime/toolbar.h"
-#include "common/vbconv.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "designlook.h"
+#include "projectfile.h"
+#include "app.h"
+#include "dialogs.h"
+#include "toolbar.h"
+#include "vbconv.h"
 
 #include <QDir>
 #include <QFileInfo>

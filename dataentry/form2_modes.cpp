@@ -2,12 +2,12 @@
 
 #include "toolbarbuttons.h"
 
-#include "common/dao/boundcontrol.h"
-#include "common/dao/dbengine.h"
-#include "common/dao/transaction.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "common/runtime/toolbar.h"
+#include "boundcontrol.h"
+#include "dbengine.h"
+#include "transaction.h"
+#include "app.h"
+#include "dialogs.h"
+#include "toolbar.h"
 
 // The entry modes VIEW, EDIT and ADD. No variable holds the mode: each
 // action sets the buttons, panel 6 and the data control together, and what

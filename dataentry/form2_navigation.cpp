@@ -1,6 +1,6 @@
 #include "form2.h"
 
-#include "common/runtime/toolbar.h"
+#include "toolbar.h"
 
 // Moving through the records, and the status bar that tells where the user
 // stands. A move works on whatever the data control holds (the table, or a

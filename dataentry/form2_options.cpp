@@ -2,7 +2,7 @@
 
 #include "form4.h"
 
-#include "common/module1.h"
+#include "module1.h"
 
 // An option button cannot be bound to a field itself: its hidden label
 // radiocap(i) is, and holds "1" while the button is chosen and "0" while it

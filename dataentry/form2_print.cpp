@@ -1,10 +1,10 @@
 #include "form2.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "common/runtime/dialogs.h"
-#include "common/runtime/printer.h"
-#include "common/vbconv.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "dialogs.h"
+#include "printer.h"
+#include "vbconv.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 
 #include "toolbarbuttons.h"
 
-#include "common/controlkinds.h"
-#include "common/dao/jetselect.h"
-#include "common/module1.h"
-#include "common/runtime/dialogs.h"
-#include "common/runtime/toolbar.h"
+#include "controlkinds.h"
+#include "jetselect.h"
+#include "module1.h"
+#include "dialogs.h"
+#include "toolbar.h"
 
 
 // Query by form. QRY empties the form; the user types or picks values into

@@ -3,7 +3,7 @@
 #include "form3.h"
 #include "toolbarbuttons.h"
 
-#include "common/runtime/app.h"
+#include "app.h"
 
 // One handler serves every button: the pressed button's index picks the
 // action. A button whose action does not fit the mode is disabled, so no

@@ -1,11 +1,11 @@
 #include "form2.h"
 
-#include "common/dao/dbengine.h"
-#include "common/dao/recordset.h"
-#include "common/dao/transaction.h"
-#include "common/module1.h"
-#include "common/runtime/dialogs.h"
-#include "common/safefile.h"
+#include "dbengine.h"
+#include "recordset.h"
+#include "transaction.h"
+#include "module1.h"
+#include "dialogs.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "form2.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "appwindows/pictures.h"
+#include "module1.h"
+#include "app.h"
+#include "pictures.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/runtime/control.h"
-#include "common/runtime/form.h"
+#include "control.h"
+#include "form.h"
 
 #include <memory>
 

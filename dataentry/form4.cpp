@@ -2,8 +2,8 @@
 
 #include "form2.h"
 
-#include "common/module1.h"
-#include "appwindows/pictures.h"
+#include "module1.h"
+#include "pictures.h"
 
 #include <QCloseEvent>
 

@@ -1,8 +1,8 @@
 #include "projectbackup.h"
 
-#include "common/dao/snapshot.h"
-#include "common/fileproblem.h"
-#include "common/safefile.h"
+#include "snapshot.h"
+#include "fileproblem.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFileInfo>

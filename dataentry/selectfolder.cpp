@@ -2,10 +2,10 @@
 
 #include "projectbackup.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "appwindows/pictures.h"
+#include "module1.h"
+#include "app.h"
+#include "dialogs.h"
+#include "pictures.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

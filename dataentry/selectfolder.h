@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/runtime/control.h"
-#include "common/runtime/drivelist.h"
-#include "common/runtime/folderlist.h"
-#include "common/runtime/form.h"
+#include "control.h"
+#include "drivelist.h"
+#include "folderlist.h"
+#include "form.h"
 
 #include <memory>
 

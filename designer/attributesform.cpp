@@ -3,15 +3,15 @@
 #include "form1.h"
 #include "placingrules.h"
 
-#include "common/dao/tabledef.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/projectfile.h"
-#include "common/quotedvalue.h"
-#include "common/runtime/commondialog.h"
-#include "common/runtime/dialogs.h"
-#include "appwindows/pictures.h"
-#include "common/vbconv.h"
+#include "tabledef.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "projectfile.h"
+#include "quotedvalue.h"
+#include "commondialog.h"
+#include "dialogs.h"
+#include "pictures.h"
+#include "vbconv.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>

@@ -1,12 +1,12 @@
 #include "form1.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "appwindows/entrytoolbar.h"
-#include "appwindows/pictures.h"
-#include "common/runtime/toolbar.h"
-#include "common/runtime/vbcolor.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "entrytoolbar.h"
+#include "pictures.h"
+#include "toolbar.h"
+#include "vbcolor.h"
 
 #include <QPointer>
 

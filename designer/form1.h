@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/runtime/commondialog.h"
-#include "common/runtime/controlarray.h"
-#include "common/runtime/form.h"
+#include "commondialog.h"
+#include "controlarray.h"
+#include "form.h"
 
 #include <memory>
 

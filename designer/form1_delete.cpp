@@ -1,8 +1,8 @@
 #include "form1.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "canvasstate.h"
 
 #include <QAction>
 

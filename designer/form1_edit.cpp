@@ -3,10 +3,10 @@
 #include "attributesform.h"
 #include "placingrules.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "app.h"
+#include "dialogs.h"
 
 // The canvas popup's Options Dialog and Delete Control commands.
 

@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "common/module1.h"
+#include "module1.h"
 
 #include <cmath>
 

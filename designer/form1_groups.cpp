@@ -1,9 +1,9 @@
 #include "form1.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/toolbar.h"
-#include "common/vbconv.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "toolbar.h"
+#include "vbconv.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #include "form1.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/dialogs.h"
-#include "common/vbconv.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "dialogs.h"
+#include "vbconv.h"
 
 #include <QAction>
 #include <QMenu>

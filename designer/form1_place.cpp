@@ -3,11 +3,11 @@
 #include "attributesform.h"
 #include "placingrules.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "app.h"
+#include "dialogs.h"
 
 #include <QDateTime>
 

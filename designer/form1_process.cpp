@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "common/runtime/files.h"
+#include "files.h"
 
 bool Form1::WaitForProcess(qint32 taskid, quint32 milliseconds)
 {

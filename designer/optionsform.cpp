@@ -2,10 +2,10 @@
 
 #include "form1.h"
 
-#include "common/module1.h"
-#include "common/runtime/dialogs.h"
-#include "appwindows/pictures.h"
-#include "common/vbconv.h"
+#include "module1.h"
+#include "dialogs.h"
+#include "pictures.h"
+#include "vbconv.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>

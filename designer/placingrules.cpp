@@ -1,11 +1,11 @@
-#include "common/runtime/control.h"
+#include "control.h"
 #include "placingrules.h"
 
 #include "form1.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "canvasstate.h"
 
 using namespace Module1;
 using rt::ControlType;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/kinds.h"
+#include "kinds.h"
 
 #include <QString>
 

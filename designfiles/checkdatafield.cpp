@@ -1,12 +1,12 @@
 #include "builder.h"
 
-#include "designer/attributesform.h"
-#include "designer/form1.h"
+#include "attributesform.h"
+#include "form1.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/dialogs.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "dialogs.h"
 
 using namespace Module1;
 

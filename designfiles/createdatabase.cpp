@@ -3,17 +3,17 @@
 #include "packager.h"
 #include "filecommands.h"
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "common/dao/dao.h"
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "common/projectfile.h"
-#include "common/quotedvalue.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "common/runtime/files.h"
-#include "common/safefile.h"
+#include "dao.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "projectfile.h"
+#include "quotedvalue.h"
+#include "app.h"
+#include "dialogs.h"
+#include "files.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "designreader.h"
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "common/controlkinds.h"
-#include "common/module1.h"
-#include "common/runtime/designlook.h"
+#include "controlkinds.h"
+#include "module1.h"
+#include "designlook.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/projectfile.h"
+#include "projectfile.h"
 
 #include <QString>
 #include <QStringList>

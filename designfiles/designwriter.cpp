@@ -1,8 +1,8 @@
 #include "designwriter.h"
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "common/runtime/files.h"
+#include "files.h"
 
 #include <QDir>
 #include <QHash>

@@ -3,15 +3,15 @@
 #include "designreader.h"
 #include "designwriter.h"
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "common/kinds.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/projectfile.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "common/settingsfile.h"
+#include "kinds.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "projectfile.h"
+#include "app.h"
+#include "dialogs.h"
+#include "settingsfile.h"
 
 #include <QFileInfo>
 

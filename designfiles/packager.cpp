@@ -1,12 +1,13 @@
 #include "packager.h"
 
-#include "common/kinds.h"
-#include "common/module1.h"
-#include "common/projectfile.h"
-#include "common/quotedvalue.h"
-#include "common/runtime/app.h"
-#include "common/runtime/files.h"
-#include "common/safefile.h"
+#include "kinds.h"
+#include "module1.h"
+#include "projectfile.h"
+#include "quotedvalue.h"
+#include "app.h"
+#include "files.h"
+#include "safefile.h"
+#include "runtimefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,11 +77,6 @@ Result<> buildpackage()
             return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
 
     const QString system = rt::getsystemdir();
-    static const char *runtimeFiles[] = {
-        "msvbvm60.dll", "oleaut32.dll", "olepro32.dll", "asycfilt.dll", "stdole2.tlb", "comcat.dll", "msjet35.dll",
-        "msjter35.dll", "msjint35.dll", "vbajet32.dll", "expsrv.dll", "msrd2x35.dll", "msrepl35.dll", "vb5db.dll",
-        "msscript.ocx", "mscomctl.ocx", "mscomct2.ocx", "comdlg32.ocx", "msadodc.ocx", "msstdfmt.dll", "itss.dll",
-        "itircl.dll", "hh.exe", "vb6stkit.dll", "hhctrl.ocx"};
     for (const char *f : runtimeFiles) {
         const QString file = QString::fromLatin1(f);
         if (Result<> r = rt::copyFile(system + QLatin1Char('/') + file, st.filePath(file)); !r)

@@ -3,7 +3,10 @@
 foreach(folder projects database master distribute/package/support system printed)
   file(MAKE_DIRECTORY ${DEST}/${folder})
 endforeach()
-file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*)
+set(files
+  korveldb.ini KRVDesign.chm KRVUser.chm
+  master/dao350mast.dll master/dbpreview.ini master/msvcrt40mast.dll master/setup1mast.exe
+  master/setupmast.exe master/setupmast.lst master/st6unstmast.exe)
 foreach(f ${files})
   if(f STREQUAL "korveldb.ini" AND EXISTS ${DEST}/${f})
     continue()
@@ -24,11 +27,8 @@ file(COPY_FILE ${SRC}/KRVUser.chm ${DEST}/master/KRVUser.chm ONLY_IF_DIFFERENT)
 
 # This platform has no system folder of runtime files; the package carries
 # stand-ins of our own under the names its setup list expects.
-set(runtime_files msvbvm60.dll oleaut32.dll olepro32.dll asycfilt.dll stdole2.tlb comcat.dll
-    msjet35.dll msjter35.dll msjint35.dll vbajet32.dll expsrv.dll msrd2x35.dll msrepl35.dll
-    vb5db.dll msscript.ocx mscomctl.ocx mscomct2.ocx comdlg32.ocx msadodc.ocx msstdfmt.dll
-    itss.dll itircl.dll hh.exe vb6stkit.dll hhctrl.ocx)
-foreach(f ${runtime_files})
+include(${CMAKE_CURRENT_LIST_DIR}/runtimefiles.cmake)
+foreach(f ${KRV_RUNTIME_FILES})
   if(NOT EXISTS ${DEST}/system/${f})
     file(WRITE ${DEST}/system/${f}
          "Korvel DataBase distribution package: a stand-in for the runtime file ${f}.\r\n")

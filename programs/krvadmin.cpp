@@ -1,4 +1,4 @@
-#include "adminstart/designform.h"
+#include "designform.h"
 
 int main(int argc, char **argv)
 {

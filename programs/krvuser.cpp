@@ -1,4 +1,4 @@
-#include "userstart/frmSplash.h"
+#include "frmSplash.h"
 
 int main(int argc, char **argv)
 {

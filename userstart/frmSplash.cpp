@@ -1,8 +1,8 @@
 #include "frmSplash.h"
 
-#include "dataentry/form2.h"
+#include "form2.h"
 
-#include "common/runtime/app.h"
+#include "app.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appwindows/splash.h"
+#include "splash.h"
 
 namespace user {
 

@@ -1,7 +1,7 @@
 #include "snapshot.h"
 
-#include "common/fileproblem.h"
-#include "common/safefile.h"
+#include "fileproblem.h"
+#include "safefile.h"
 
 #include <QFile>
 #include <QFileInfo>

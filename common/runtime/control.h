@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/dao/boundcontrol.h"
+#include "boundcontrol.h"
 
 #include <QDateTime>
 #include <QObject>

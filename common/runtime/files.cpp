@@ -2,8 +2,8 @@
 
 #include "app.h"
 
-#include "common/fileproblem.h"
-#include "common/safefile.h"
+#include "fileproblem.h"
+#include "safefile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

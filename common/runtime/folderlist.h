@@ -2,7 +2,7 @@
 
 #include "widgetcontrol.h"
 
-#include "common/result.h"
+#include "result.h"
 
 #include <QString>
 #include <QStringList>

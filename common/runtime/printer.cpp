@@ -3,8 +3,8 @@
 #include "app.h"
 #include "dialogs.h"
 
-#include "common/fileproblem.h"
-#include "common/safefile.h"
+#include "fileproblem.h"
+#include "safefile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "common/projectfile.h"
+#include "projectfile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

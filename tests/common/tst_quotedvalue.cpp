@@ -1,4 +1,4 @@
-#include "common/quotedvalue.h"
+#include "quotedvalue.h"
 
 #include <QtTest>
 #include <limits>

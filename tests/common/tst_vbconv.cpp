@@ -1,4 +1,4 @@
-#include "common/vbconv.h"
+#include "vbconv.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -6,10 +6,10 @@
 //
 //     crash_convert <base>
 
-#include "dataentry/form2.h"
+#include "form2.h"
 
-#include "common/module1.h"
-#include "tests/support/scripteddialogs.h"
+#include "module1.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 //
 //     crash_save <project file> <design A> <design B>
 
-#include "common/projectfile.h"
+#include "projectfile.h"
 
 #include <QCoreApplication>
 

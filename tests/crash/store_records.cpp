@@ -4,8 +4,8 @@
 //
 //     crash_store <database> <first key>
 
-#include "common/dao/boundcontrol.h"
-#include "common/dao/datacontrol.h"
+#include "boundcontrol.h"
+#include "datacontrol.h"
 
 #include <QCoreApplication>
 #include <QVariant>

@@ -1,7 +1,7 @@
-#include "tests/support/daofixture.h"
+#include "daofixture.h"
 
-#include "common/dao/fieldtype.h"
-#include "common/projectfile.h"
+#include "fieldtype.h"
+#include "projectfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>

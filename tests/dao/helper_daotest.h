@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/support/daofixture.h"
+#include "daofixture.h"
 
-#include "common/dao/dao.h"
+#include "dao.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "helper_daotest.h"
 
-#include "common/dao/jetselect.h"
+#include "jetselect.h"
 
 #include <QTemporaryDir>
 #include <QTest>

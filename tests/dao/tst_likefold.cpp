@@ -1,7 +1,7 @@
 #include "helper_daotest.h"
 
-#include "common/dao/jetselect.h"
-#include "common/dao/likefold.h"
+#include "jetselect.h"
+#include "likefold.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "helper_daotest.h"
 
-#include "common/dao/transaction.h"
+#include "transaction.h"
 
 #include <QTemporaryDir>
 #include <QTest>

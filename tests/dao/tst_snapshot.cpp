@@ -1,8 +1,8 @@
 #include "helper_daotest.h"
 
-#include "common/dao/connection.h"
-#include "common/dao/snapshot.h"
-#include "common/dao/workspace.h"
+#include "connection.h"
+#include "snapshot.h"
+#include "workspace.h"
 
 #include <QDir>
 #include <QFile>

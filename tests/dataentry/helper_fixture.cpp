@@ -1,13 +1,13 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/form3.h"
-#include "dataentry/form4.h"
+#include "form2.h"
+#include "form3.h"
+#include "form4.h"
 
-#include "common/dao/dao.h"
-#include "common/kinds.h"
-#include "common/module1.h"
-#include "common/runtime/app.h"
+#include "dao.h"
+#include "kinds.h"
+#include "module1.h"
+#include "app.h"
 
 #include <QCoreApplication>
 #include <QDir>

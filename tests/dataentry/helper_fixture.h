@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/support/appfolder.h"
-#include "tests/support/daofixture.h"
+#include "appfolder.h"
+#include "daofixture.h"
 
-#include "tests/support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
-#include "common/projectfile.h"
+#include "projectfile.h"
 
 #include <QColor>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "helper_records.h"
 
-#include "dataentry/form2.h"
+#include "form2.h"
 
-#include "common/runtime/toolbar.h"
+#include "toolbar.h"
 
 #include <QLineEdit>
 #include <QSqlDatabase>

@@ -1,19 +1,19 @@
 #include "helper_fixture.h"
 #include "helper_records.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/projectbackup.h"
-#include "dataentry/selectfolder.h"
-#include "dataentry/selectprojects.h"
-#include "dataentry/toolbarbuttons.h"
+#include "form2.h"
+#include "projectbackup.h"
+#include "selectfolder.h"
+#include "selectprojects.h"
+#include "toolbarbuttons.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "common/runtime/drivelist.h"
-#include "common/runtime/folderlist.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "drivelist.h"
+#include "folderlist.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

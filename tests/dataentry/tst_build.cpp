@@ -1,14 +1,14 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
+#include "form2.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "common/runtime/twips.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "app.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "twips.h"
+#include "appfolder.h"
 
 #include <QDateTimeEdit>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/form3.h"
+#include "form2.h"
+#include "form3.h"
 
-#include "common/module1.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/form3.h"
+#include "form2.h"
+#include "form3.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
-#include "tests/support/popupwatch.h"
+#include "module1.h"
+#include "app.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
+#include "popupwatch.h"
 
 #include <QDateTimeEdit>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/form4.h"
+#include "form2.h"
+#include "form4.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "scripteddialogs.h"
+#include "appfolder.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,13 +1,13 @@
 #include "helper_records.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/toolbarbuttons.h"
+#include "form2.h"
+#include "toolbarbuttons.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
 
 #include <QTest>
 

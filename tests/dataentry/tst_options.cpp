@@ -1,11 +1,11 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
+#include "form2.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "scripteddialogs.h"
+#include "appfolder.h"
 
 #include <QDir>
 #include <QTest>

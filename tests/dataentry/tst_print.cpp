@@ -1,15 +1,15 @@
 #include "helper_fixture.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/toolbarbuttons.h"
+#include "form2.h"
+#include "toolbarbuttons.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "common/runtime/printer.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
-#include "tests/support/printout.h"
+#include "dao.h"
+#include "module1.h"
+#include "printer.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
+#include "printout.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "helper_canvasmouse.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/drag.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "drag.h"
 
 #include <QAction>
 #include <QTest>

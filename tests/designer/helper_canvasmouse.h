@@ -1,8 +1,8 @@
 #pragma once
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "tests/support/scripteddialogs.h"
+#include "scripteddialogs.h"
 
 #include <QMenu>
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "helper_canvasmouse.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
+#include "module1.h"
+#include "canvasstate.h"
 
 #include <QAction>
 #include <QTest>

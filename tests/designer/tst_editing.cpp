@@ -1,11 +1,11 @@
-#include "designer/attributesform.h"
-#include "designer/form1.h"
+#include "attributesform.h"
+#include "form1.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/vbcolor.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "scripteddialogs.h"
+#include "vbcolor.h"
+#include "appfolder.h"
 
 #include <QFile>
 #include <QImage>

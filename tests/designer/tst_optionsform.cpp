@@ -1,8 +1,8 @@
-#include "designer/form1.h"
-#include "designer/optionsform.h"
+#include "form1.h"
+#include "optionsform.h"
 
-#include "common/module1.h"
-#include "tests/support/scripteddialogs.h"
+#include "module1.h"
+#include "scripteddialogs.h"
 
 #include <QTest>
 

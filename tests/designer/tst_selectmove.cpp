@@ -1,10 +1,10 @@
 #include "helper_canvasmouse.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/drag.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/popupwatch.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "drag.h"
+#include "toolbar.h"
+#include "popupwatch.h"
 
 #include <QAbstractButton>
 #include <QAction>

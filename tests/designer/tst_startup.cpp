@@ -1,11 +1,11 @@
-#include "designer/form1.h"
-#include "adminstart/designform.h"
+#include "form1.h"
+#include "designform.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "app.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

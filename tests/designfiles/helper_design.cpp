@@ -1,10 +1,10 @@
 #include "helper_design.h"
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "common/module1.h"
-#include "tests/support/appfolder.h"
-#include "common/runtime/vbcolor.h"
+#include "module1.h"
+#include "appfolder.h"
+#include "vbcolor.h"
 
 #include <QDir>
 #include <QFile>

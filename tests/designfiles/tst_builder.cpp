@@ -1,19 +1,19 @@
-#include "designfiles/builder.h"
-#include "designfiles/packager.h"
+#include "builder.h"
+#include "packager.h"
 
-#include "designer/attributesform.h"
-#include "designer/form1.h"
-#include "dataentry/form2.h"
-#include "common/runtime/toolbar.h"
+#include "attributesform.h"
+#include "form1.h"
+#include "form2.h"
+#include "toolbar.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/projectfile.h"
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "projectfile.h"
+#include "app.h"
+#include "dialogs.h"
+#include "scripteddialogs.h"
+#include "appfolder.h"
 
 #include <QDir>
 #include <QFile>

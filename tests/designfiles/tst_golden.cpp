@@ -1,13 +1,13 @@
 #include "helper_design.h"
 
-#include "designfiles/builder.h"
+#include "builder.h"
 
-#include "designer/form1.h"
+#include "form1.h"
 
-#include "common/module1.h"
-#include "common/runtime/dialogs.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "dialogs.h"
+#include "scripteddialogs.h"
+#include "appfolder.h"
 
 #include <QDir>
 #include <QFile>

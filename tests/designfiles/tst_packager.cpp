@@ -1,9 +1,9 @@
-#include "designfiles/packager.h"
+#include "packager.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "common/projectfile.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "projectfile.h"
+#include "appfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "helper_design.h"
 
-#include "designer/form1.h"
-#include "designfiles/filecommands.h"
+#include "form1.h"
+#include "filecommands.h"
 
-#include "common/module1.h"
-#include "common/runtime/dialogs.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "dialogs.h"
+#include "scripteddialogs.h"
+#include "appfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "fuzzcheck.h"
 
-#include "tools/makecab/DirectiveReader.h"
+#include "DirectiveReader.h"
 
 #include <cstring>
 #include <filesystem>

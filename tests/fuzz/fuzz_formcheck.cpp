@@ -5,7 +5,7 @@
 
 #include "fuzzcheck.h"
 
-#include "common/projectfile.h"
+#include "projectfile.h"
 
 #include <QByteArray>
 

@@ -3,8 +3,8 @@
 
 #include "fuzzcheck.h"
 
-#include "common/projectfile.h"
-#include "common/vbconv.h"
+#include "projectfile.h"
+#include "vbconv.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 
 #include "fuzzcheck.h"
 
-#include "common/quotedvalue.h"
-#include "common/vbconv.h"
+#include "quotedvalue.h"
+#include "vbconv.h"
 
 #include <QByteArray>
 

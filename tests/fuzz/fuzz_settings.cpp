@@ -4,7 +4,7 @@
 
 #include "fuzzcheck.h"
 
-#include "common/settingsfile.h"
+#include "settingsfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "adminstart/designform.h"
+#include "designform.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/form3.h"
+#include "form2.h"
+#include "form3.h"
 
-#include "common/dao/dao.h"
-#include "common/module1.h"
-#include "common/projectfile.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "tests/support/appfolder.h"
+#include "dao.h"
+#include "module1.h"
+#include "projectfile.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "appfolder.h"
 
 #include <QApplication>
 #include <QDir>

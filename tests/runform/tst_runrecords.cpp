@@ -1,15 +1,15 @@
-#include "designer/form1.h"
-#include "adminstart/designform.h"
+#include "form1.h"
+#include "designform.h"
 
-#include "dataentry/form2.h"
-#include "dataentry/toolbarbuttons.h"
+#include "form2.h"
+#include "toolbarbuttons.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "common/settingsfile.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "app.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "settingsfile.h"
+#include "appfolder.h"
 
 #include <QFile>
 #include <QLineEdit>

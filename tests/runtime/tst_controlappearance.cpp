@@ -1,6 +1,6 @@
-#include "common/runtime/control.h"
-#include "common/runtime/form.h"
-#include "common/runtime/vbcolor.h"
+#include "control.h"
+#include "form.h"
+#include "vbcolor.h"
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>

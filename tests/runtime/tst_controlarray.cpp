@@ -1,5 +1,5 @@
-#include "common/runtime/controlarray.h"
-#include "common/runtime/form.h"
+#include "controlarray.h"
+#include "form.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "common/runtime/drivelist.h"
+#include "drivelist.h"
 
 #include <QComboBox>
 #include <QDir>

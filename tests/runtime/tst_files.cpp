@@ -1,4 +1,4 @@
-#include "common/runtime/files.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "common/runtime/app.h"
-#include "common/runtime/dialogs.h"
-#include "common/runtime/helpwindow.h"
+#include "app.h"
+#include "dialogs.h"
+#include "helpwindow.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "common/runtime/printer.h"
-#include "tests/support/scripteddialogs.h"
-#include "tests/support/appfolder.h"
-#include "tests/support/printout.h"
+#include "printer.h"
+#include "scripteddialogs.h"
+#include "appfolder.h"
+#include "printout.h"
 
 #include <QDateTime>
 #include <QDir>

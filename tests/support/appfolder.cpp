@@ -1,8 +1,8 @@
 #include "appfolder.h"
 
-#include "common/module1.h"
-#include "designer/canvasstate.h"
-#include "common/runtime/app.h"
+#include "module1.h"
+#include "canvasstate.h"
+#include "app.h"
 
 #include <QDir>
 #include <QDirIterator>

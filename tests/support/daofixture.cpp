@@ -1,7 +1,7 @@
 #include "daofixture.h"
 
-#include "common/dao/dao.h"
-#include "common/dao/transaction.h"
+#include "dao.h"
+#include "transaction.h"
 
 namespace testsupport {
 

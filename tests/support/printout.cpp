@@ -1,6 +1,6 @@
 #include "printout.h"
 
-#include "common/runtime/printer.h"
+#include "printer.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,9 +1,9 @@
 #include "scripteddialogs.h"
 
-#include "common/runtime/app.h"
-#include "common/runtime/commondialog.h"
-#include "common/runtime/form.h"
-#include "common/runtime/printer.h"
+#include "app.h"
+#include "commondialog.h"
+#include "form.h"
+#include "printer.h"
 
 #include <QAction>
 #include <QFileInfo>

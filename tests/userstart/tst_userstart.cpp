@@ -1,13 +1,13 @@
-#include "userstart/frmSplash.h"
+#include "frmSplash.h"
 
-#include "dataentry/form2.h"
+#include "form2.h"
 
-#include "common/module1.h"
-#include "common/runtime/app.h"
-#include "tests/support/scripteddialogs.h"
-#include "common/runtime/toolbar.h"
-#include "common/runtime/vbcolor.h"
-#include "tests/support/appfolder.h"
+#include "module1.h"
+#include "app.h"
+#include "scripteddialogs.h"
+#include "toolbar.h"
+#include "vbcolor.h"
+#include "appfolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

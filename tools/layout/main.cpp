@@ -1,7 +1,7 @@
 // Lays out the generated files of the program folder given as the argument.
-#include "appwindows/pictures.h"
+#include "pictures.h"
 
-#include "common/dao/dao.h"
+#include "dao.h"
 
 #include <QDir>
 #include <QGuiApplication>
