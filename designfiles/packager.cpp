@@ -68,13 +68,25 @@ Result<> buildpackage()
         if (!QDir(folder).exists())
             return failed(QStringLiteral("Finding the folder"), QStringLiteral("%1 does not exist").arg(folder));
 
-    const QStringList fromMaster[] = {
-        {"dao350mast.dll", "dao350.dll"}, {"msvcrt40mast.dll", "msvcrt40.dll"}, {"setup1mast.exe", "setup1.exe"},
-        {"st6unstmast.exe", "st6unst.exe"}, {"KRVUser.exe", "KRVUser.exe"}, {"KRVUser.chm", "KRVUser.chm"},
-        {"dbpreview.ini", "dbpreview.ini"}, {"setupmast.exe", "setup.exe"}};
-    for (const QStringList &c : fromMaster)
-        if (Result<> r = rt::copyFile(m.filePath(c[0]), st.filePath(c[1])); !r)
-            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
+    // Package files under the name each has in master/ and the name it gets in the package.
+    struct PackageFile {
+        const char *from;
+        const char *to;
+    };
+    const auto copyPackageFiles = [&](std::initializer_list<PackageFile> files) -> Result<> {
+        for (const PackageFile &c : files) {
+            const QString from = QString::fromLatin1(c.from);
+            if (Result<> r = rt::copyFile(m.filePath(from), st.filePath(QString::fromLatin1(c.to))); !r)
+                return failed(QStringLiteral("Copying the package file %1").arg(from), r.error());
+        }
+        return {};
+    };
+    if (Result<> r = copyPackageFiles({{"dao350mast.dll", "dao350.dll"}, {"msvcrt40mast.dll", "msvcrt40.dll"},
+                                        {"setup1mast.exe", "setup1.exe"}, {"st6unstmast.exe", "st6unst.exe"},
+                                        {"KRVUser.exe", "KRVUser.exe"}, {"KRVUser.chm", "KRVUser.chm"},
+                                        {"dbpreview.ini", "dbpreview.ini"}, {"setupmast.exe", "setup.exe"}});
+        !r)
+        return r;
 
     const QString system = rt::getsystemdir();
     for (const char *f : runtimeFiles) {
@@ -83,11 +95,10 @@ Result<> buildpackage()
             return failed(QStringLiteral("Copying the runtime file %1").arg(file), r.error());
     }
 
-    const QStringList tools[] = {{"makecab.exe", "makecab.exe"}, {"project1mast.ddf", "project1.ddf"},
-                                 {"setupmast.lst", "setup.lst"}};
-    for (const QStringList &c : tools)
-        if (Result<> r = rt::copyFile(m.filePath(c[0]), st.filePath(c[1])); !r)
-            return failed(QStringLiteral("Copying the package file %1").arg(c[0]), r.error());
+    if (Result<> r = copyPackageFiles({{"makecab.exe", "makecab.exe"}, {"project1mast.ddf", "project1.ddf"},
+                                        {"setupmast.lst", "setup.lst"}});
+        !r)
+        return r;
     QFile::setPermissions(st.filePath(QStringLiteral("makecab.exe")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace projectfile;
 
 class tst_projectfile : public QObject
@@ -27,9 +29,9 @@ private slots:
         d.textboxes << Textbox{QStringLiteral("Name"), {700, 200, 315, 1500}, -2147483640};
         d.labels << Label{QStringLiteral("Label 1"), {700, 200, 195, 720}, 255, QStringLiteral("Arial"), true, false, 8.25f};
         d.multilines << Multiline{QStringLiteral("Notes"), {1200, 600, 750, 2380}, {0, 0, 675, 1635}, {420, 1740, 315, 615}};
-        d.combos << Combo{QStringLiteral("Colour"), QStringLiteral("Combo Box 1"), {700, 200, 315, 1500}, {"Red", "", "Blue"}};
+        d.combos << Combo{QStringLiteral("Colour"), QStringLiteral("Combo Box 1"), {700, 200, 315, 1500}, {u"Red"_s, u""_s, u"Blue"_s}};
         d.combos << Combo{QStringLiteral("Empty"), QStringLiteral("Combo Box 2"), {700, 200, 315, 1500}, {}};
-        d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 672, 1600}, {"S", "M"}};
+        d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 672, 1600}, {u"S"_s, u"M"_s}};
         d.images << Image{QStringLiteral("/p/logo.bmp"), QStringLiteral("logo.bmp"), {700, 200, 480, 480}};
         d.checks << Check{QStringLiteral("Paid"), QStringLiteral("Checkbox 1"), {700, 200, 255, 1635}, 1, 0, QStringLiteral("Arial"), 10, false, true};
         d.radios << Radio{QStringLiteral("Small"), QStringLiteral("Radio button 1"), {100, 100, 195, 1695}, true, 0, QStringLiteral("Arial"), 10, false, false, QStringLiteral("1")};
@@ -40,7 +42,7 @@ private slots:
         const Result<Design> r = parse(bytes);
         QVERIFY2(r.ok(), qPrintable(r.error()));
         QCOMPARE(*write(*r), bytes);
-        QCOMPARE(r->combos[0].items, QStringList({"Red", "", "Blue"}));
+        QCOMPARE(r->combos[0].items, QStringList({u"Red"_s, u""_s, u"Blue"_s}));
         QVERIFY(r->combos[1].items.isEmpty());
         QCOMPARE(r->radios[0].tag, QStringLiteral("1"));
         QCOMPARE(*r->dataFile, QStringLiteral("/p/orders.mdb"));
@@ -80,7 +82,7 @@ private slots:
     void aListItemThatEndsAListCannotBeHeld()
     {
         Design d;
-        d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 840, 1635}, {"S", "[End List Contents]", "L"}};
+        d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 840, 1635}, {u"S"_s, u"[End List Contents]"_s, u"L"_s}};
         QString error;
         error = write(d).error();
         QCOMPARE(error, QStringLiteral("line 12: a list item cannot be the text \"[End List Contents]\", which ends a "

@@ -3,6 +3,8 @@
 #include <QtTest>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using qv::Reader;
 using qv::Value;
 using qv::Writer;
@@ -269,16 +271,16 @@ void tst_quotedvalue::lineEnds_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::newRow("CR LF") << QByteArray("\"a\"\r\n12\r\n") << QStringList{"a", "12"};
-    QTest::newRow("LF only") << QByteArray("\"a\"\n12\n") << QStringList{"a", "12"};
-    QTest::newRow("mixed") << QByteArray("\"a\"\n12\r\n#TRUE#\n") << QStringList{"a", "12", "#TRUE#"};
-    QTest::newRow("no final line end") << QByteArray("\"a\"\r\n12") << QStringList{"a", "12"};
-    QTest::newRow("final CR alone") << QByteArray("\"a\"\r\n12\r") << QStringList{"a", "12"};
-    QTest::newRow("empty line is a value") << QByteArray("\"a\"\r\n\r\n12\r\n") << QStringList{"a", "", "12"};
-    QTest::newRow("empty last line") << QByteArray("12\r\n\r\n") << QStringList{"12", ""};
+    QTest::newRow("CR LF") << QByteArray("\"a\"\r\n12\r\n") << QStringList{u"a"_s, u"12"_s};
+    QTest::newRow("LF only") << QByteArray("\"a\"\n12\n") << QStringList{u"a"_s, u"12"_s};
+    QTest::newRow("mixed") << QByteArray("\"a\"\n12\r\n#TRUE#\n") << QStringList{u"a"_s, u"12"_s, u"#TRUE#"_s};
+    QTest::newRow("no final line end") << QByteArray("\"a\"\r\n12") << QStringList{u"a"_s, u"12"_s};
+    QTest::newRow("final CR alone") << QByteArray("\"a\"\r\n12\r") << QStringList{u"a"_s, u"12"_s};
+    QTest::newRow("empty line is a value") << QByteArray("\"a\"\r\n\r\n12\r\n") << QStringList{u"a"_s, u""_s, u"12"_s};
+    QTest::newRow("empty last line") << QByteArray("12\r\n\r\n") << QStringList{u"12"_s, u""_s};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("one line end") << QByteArray("\n") << QStringList{""};
-    QTest::newRow("CR inside a line") << QByteArray("\"a\rb\"\r\n") << QStringList{"a\rb"};
+    QTest::newRow("one line end") << QByteArray("\n") << QStringList{u""_s};
+    QTest::newRow("CR inside a line") << QByteArray("\"a\rb\"\r\n") << QStringList{u"a\rb"_s};
 }
 
 void tst_quotedvalue::lineEnds()
@@ -532,7 +534,7 @@ void tst_quotedvalue::wrongForms_data()
     QTest::newRow("text for a date") << QByteArray("\"soon\"\r\n") << 0 << Form::Date
                                      << "line 1: expected a date, found \"soon\"";
     QTest::newRow("long line cut short") << QByteArray(60, 'x') + "\r\n" << 0 << Form::Single
-                                         << "line 1: expected a number, found " + QString(40, u'x') + "...";
+                                         << u"line 1: expected a number, found "_s + QString(40, u'x') + u"..."_s;
 }
 
 void tst_quotedvalue::wrongForms()
@@ -619,8 +621,8 @@ void tst_quotedvalue::unstorableValues_data()
                                              << QString::fromUcs4(U"line 2: cannot store the text \"a\U0001F600\": "
                                                                   U"it holds a character outside Windows-1252 (U+1F600)");
     QTest::newRow("long text cut short") << QVariant(QString(50, u'x') + u'"') << "\"" + QByteArray(50, 'x') + "'\""
-                                         << "line 2: cannot store the text \"" + QString(40, u'x')
-                                                + "...\": it holds a double quote";
+                                         << u"line 2: cannot store the text \""_s + QString(40, u'x')
+                                                + u"...\": it holds a double quote"_s;
     QTest::newRow("NaN") << QVariant(std::numeric_limits<float>::quiet_NaN()) << QByteArray("0")
                          << "line 2: cannot store the number NaN";
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<float>::infinity()) << QByteArray("0")

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace dao;
 
 // Record sources in Jet's select subset: what they find, and what they refuse.
@@ -40,16 +42,16 @@ void tst_jetselect::initTestCase()
         {{QStringLiteral("Name"), dbText}, {QStringLiteral("Notes"), dbMemo}, {QStringLiteral("Member"), dbBoolean},
          {QStringLiteral("Born"), dbDate}, {QStringLiteral("Choice"), dbText}, {QStringLiteral("First Name"), dbText}},
         {
-            {1, "Abc", "the abc song", true, "2024-03-05 10:00:00", "1", "Ann"},
-            {2, "abd", "xyz", false, "2023-01-01", "0", null},
-            {3, "xabc", "ABC at the end", true, null, "1", null},
-            {4, "100%", "rate 100% sure", false, null, "0", null},
-            {5, "1000", "a_b", false, null, "0", null},
-            {6, "50_50", "plain", false, null, "0", null},
-            {7, "50a50", "plain", false, null, "0", null},
-            {8, "O'Neill", "plain", false, "2024-03-15", "0", null},
+            {1, u"Abc"_s, u"the abc song"_s, true, u"2024-03-05 10:00:00"_s, u"1"_s, u"Ann"_s},
+            {2, u"abd"_s, u"xyz"_s, false, u"2023-01-01"_s, u"0"_s, null},
+            {3, u"xabc"_s, u"ABC at the end"_s, true, null, u"1"_s, null},
+            {4, u"100%"_s, u"rate 100% sure"_s, false, null, u"0"_s, null},
+            {5, u"1000"_s, u"a_b"_s, false, null, u"0"_s, null},
+            {6, u"50_50"_s, u"plain"_s, false, null, u"0"_s, null},
+            {7, u"50a50"_s, u"plain"_s, false, null, u"0"_s, null},
+            {8, u"O'Neill"_s, u"plain"_s, false, u"2024-03-15"_s, u"0"_s, null},
             {9, null, null, false, null, null, null},
-            {10, "a\\b", "back\\slash", false, null, "0", null},
+            {10, u"a\\b"_s, u"back\\slash"_s, false, null, u"0"_s, null},
         });
     QCOMPARE(error, QString());
     Status status;
@@ -196,7 +198,7 @@ void tst_jetselect::oddFieldNames()
     const QString path = dir.filePath(QStringLiteral("odd.mdb"));
     const QString quote = QStringLiteral("He said \"hi\"");
     QCOMPARE(makeDatabase(path, {{QStringLiteral("select"), dbText}, {quote, dbText}, {QStringLiteral("Größe"), dbText}},
-                          {{1, "a", "b", "c"}, {2, "x", "y", "z"}}),
+                          {{1, u"a"_s, u"b"_s, u"c"_s}, {2, u"x"_s, u"y"_s, u"z"_s}}),
              QString());
     Status status;
     auto db = DBEngine::OpenDatabase(path, &status);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace dao;
 
 // Letter case ignored for every letter: the LIKE and the collation that the
@@ -59,17 +61,17 @@ void tst_likefold::initTestCase()
     m_path = m_dir.filePath(QStringLiteral("names.mdb"));
     QCOMPARE(makeDatabase(m_path, {{QStringLiteral("Name"), dbText}, {QStringLiteral("Notes"), dbMemo}},
                           {
-                              {1, "Müller", "bei Müller & Söhne"},
-                              {2, "MÜLLER", "plain"},
-                              {3, "Mueller", "plain"},
-                              {4, "Ölberg", "ÖL"},
-                              {5, "ΣΟΦΊΑ", "σοφία"},
-                              {6, "a*b", "a*b and a?b"},
-                              {7, "axb", "plain"},
-                              {8, "50%", "a_b"},
-                              {9, "500", "aXb"},
-                              {10, "O'Neill", "[x] marks"},
-                              {11, "x marks", "#1"},
+                              {1, u"Müller"_s, u"bei Müller & Söhne"_s},
+                              {2, u"MÜLLER"_s, u"plain"_s},
+                              {3, u"Mueller"_s, u"plain"_s},
+                              {4, u"Ölberg"_s, u"ÖL"_s},
+                              {5, u"ΣΟΦΊΑ"_s, u"σοφία"_s},
+                              {6, u"a*b"_s, u"a*b and a?b"_s},
+                              {7, u"axb"_s, u"plain"_s},
+                              {8, u"50%"_s, u"a_b"_s},
+                              {9, u"500"_s, u"aXb"_s},
+                              {10, u"O'Neill"_s, u"[x] marks"_s},
+                              {11, u"x marks"_s, u"#1"_s},
                           }),
              QString());
     Status status;
@@ -120,37 +122,37 @@ void tst_likefold::like_data()
     QTest::addColumn<QVariant>("expected"); // 1, 0, or null
 
     const QVariant yes = 1, no = 0, null;
-    QTest::newRow("umlaut, small finds capital") << QVariant("Müller") << QVariant("müller") << yes;
-    QTest::newRow("umlaut, capital finds small") << QVariant("müller") << QVariant("MÜLLER") << yes;
-    QTest::newRow("begins with, capitals") << QVariant("MÜLLER") << QVariant("mü%") << yes;
-    QTest::newRow("contains, other case") << QVariant("bei Müller & Söhne") << QVariant("%SÖHNE%") << yes;
-    QTest::newRow("ue is not ü") << QVariant("Mueller") << QVariant("mü%") << no;
-    QTest::newRow("greek") << QVariant("ΣΟΦΊΑ") << QVariant("σοφία") << yes;
-    QTest::newRow("final sigma") << QVariant("ΟΔΟΣ") << QVariant("οδος") << yes;
-    QTest::newRow("cyrillic") << QVariant("Москва") << QVariant("%СКВ%") << yes;
-    QTest::newRow("kelvin sign is k") << QVariant("\u212A") << QVariant("k") << yes;
-    QTest::newRow("kelvin sign in contains") << QVariant("ab\u212Acd") << QVariant("%kc%") << yes;
-    QTest::newRow("sharp s is not ss") << QVariant("Straße") << QVariant("STRASSE") << no;
-    QTest::newRow("capital sharp s") << QVariant("STRAẞE") << QVariant("straße") << yes;
-    QTest::newRow("ascii") << QVariant("Abc") << QVariant("aBC") << yes;
-    QTest::newRow("ascii contains") << QVariant("xxAbCxx") << QVariant("%abc%") << yes;
-    QTest::newRow("ascii not contained") << QVariant("xxAbxCx") << QVariant("%abc%") << no;
-    QTest::newRow("underscore is one letter, not one byte") << QVariant("ü") << QVariant("_") << yes;
-    QTest::newRow("two letters, two underscores") << QVariant("üx") << QVariant("__") << yes;
-    QTest::newRow("one letter, two underscores") << QVariant("ü") << QVariant("__") << no;
-    QTest::newRow("empty text, run") << QVariant("") << QVariant("%") << yes;
-    QTest::newRow("empty text, one") << QVariant("") << QVariant("_") << no;
-    QTest::newRow("empty pattern") << QVariant("abc") << QVariant("") << no;
-    QTest::newRow("the last run takes back") << QVariant("aaab") << QVariant("%aab") << yes;
-    QTest::newRow("overlapping start") << QVariant("abcabd") << QVariant("%abd") << yes;
-    QTest::newRow("mississippi") << QVariant("mississippi") << QVariant("m%iss%ppi") << yes;
-    QTest::newRow("runs in order") << QVariant("xyz") << QVariant("%x%y%z%") << yes;
-    QTest::newRow("runs out of order") << QVariant("zyx") << QVariant("%x%y%z%") << no;
-    QTest::newRow("one then run") << QVariant("Ölberg") << QVariant("_lb%") << yes;
-    QTest::newRow("text longer than pattern") << QVariant("abcd") << QVariant("abc") << no;
-    QTest::newRow("a number as text") << QVariant(-1) << QVariant("-1") << yes;
-    QTest::newRow("null text") << null << QVariant("%") << null;
-    QTest::newRow("null pattern") << QVariant("a") << null << null;
+    QTest::newRow("umlaut, small finds capital") << QVariant(u"Müller"_s) << QVariant(u"müller"_s) << yes;
+    QTest::newRow("umlaut, capital finds small") << QVariant(u"müller"_s) << QVariant(u"MÜLLER"_s) << yes;
+    QTest::newRow("begins with, capitals") << QVariant(u"MÜLLER"_s) << QVariant(u"mü%"_s) << yes;
+    QTest::newRow("contains, other case") << QVariant(u"bei Müller & Söhne"_s) << QVariant(u"%SÖHNE%"_s) << yes;
+    QTest::newRow("ue is not ü") << QVariant(u"Mueller"_s) << QVariant(u"mü%"_s) << no;
+    QTest::newRow("greek") << QVariant(u"ΣΟΦΊΑ"_s) << QVariant(u"σοφία"_s) << yes;
+    QTest::newRow("final sigma") << QVariant(u"ΟΔΟΣ"_s) << QVariant(u"οδος"_s) << yes;
+    QTest::newRow("cyrillic") << QVariant(u"Москва"_s) << QVariant(u"%СКВ%"_s) << yes;
+    QTest::newRow("kelvin sign is k") << QVariant(u"\u212A"_s) << QVariant(u"k"_s) << yes;
+    QTest::newRow("kelvin sign in contains") << QVariant(u"ab\u212Acd"_s) << QVariant(u"%kc%"_s) << yes;
+    QTest::newRow("sharp s is not ss") << QVariant(u"Straße"_s) << QVariant(u"STRASSE"_s) << no;
+    QTest::newRow("capital sharp s") << QVariant(u"STRAẞE"_s) << QVariant(u"straße"_s) << yes;
+    QTest::newRow("ascii") << QVariant(u"Abc"_s) << QVariant(u"aBC"_s) << yes;
+    QTest::newRow("ascii contains") << QVariant(u"xxAbCxx"_s) << QVariant(u"%abc%"_s) << yes;
+    QTest::newRow("ascii not contained") << QVariant(u"xxAbxCx"_s) << QVariant(u"%abc%"_s) << no;
+    QTest::newRow("underscore is one letter, not one byte") << QVariant(u"ü"_s) << QVariant(u"_"_s) << yes;
+    QTest::newRow("two letters, two underscores") << QVariant(u"üx"_s) << QVariant(u"__"_s) << yes;
+    QTest::newRow("one letter, two underscores") << QVariant(u"ü"_s) << QVariant(u"__"_s) << no;
+    QTest::newRow("empty text, run") << QVariant(u""_s) << QVariant(u"%"_s) << yes;
+    QTest::newRow("empty text, one") << QVariant(u""_s) << QVariant(u"_"_s) << no;
+    QTest::newRow("empty pattern") << QVariant(u"abc"_s) << QVariant(u""_s) << no;
+    QTest::newRow("the last run takes back") << QVariant(u"aaab"_s) << QVariant(u"%aab"_s) << yes;
+    QTest::newRow("overlapping start") << QVariant(u"abcabd"_s) << QVariant(u"%abd"_s) << yes;
+    QTest::newRow("mississippi") << QVariant(u"mississippi"_s) << QVariant(u"m%iss%ppi"_s) << yes;
+    QTest::newRow("runs in order") << QVariant(u"xyz"_s) << QVariant(u"%x%y%z%"_s) << yes;
+    QTest::newRow("runs out of order") << QVariant(u"zyx"_s) << QVariant(u"%x%y%z%"_s) << no;
+    QTest::newRow("one then run") << QVariant(u"Ölberg"_s) << QVariant(u"_lb%"_s) << yes;
+    QTest::newRow("text longer than pattern") << QVariant(u"abcd"_s) << QVariant(u"abc"_s) << no;
+    QTest::newRow("a number as text") << QVariant(-1) << QVariant(u"-1"_s) << yes;
+    QTest::newRow("null text") << null << QVariant(u"%"_s) << null;
+    QTest::newRow("null pattern") << QVariant(u"a"_s) << null << null;
 }
 
 void tst_likefold::like()

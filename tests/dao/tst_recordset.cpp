@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace dao;
 
 // The recordset on its own, without a data control: positions, the pending
@@ -475,47 +477,47 @@ void tst_recordset::conversions_data()
     const QVariant null;
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 30, 15));
 
-    QTest::newRow("text 007") << "Name" << QVariant("007") << QVariant("007") << QVariant("007") << "text" << "";
-    QTest::newRow("memo 007") << "Notes" << QVariant("007") << QVariant("007") << QVariant("007") << "text" << "";
-    QTest::newRow("text from number") << "Name" << QVariant(12) << QVariant("12") << QVariant("12") << "text" << "";
-    QTest::newRow("text from double") << "Name" << QVariant(0.1) << QVariant("0.1") << QVariant("0.1") << "text" << "";
-    QTest::newRow("text empty") << "Name" << QVariant("") << QVariant("") << QVariant("") << "text" << "";
+    QTest::newRow("text 007") << "Name" << QVariant(u"007"_s) << QVariant(u"007"_s) << QVariant(u"007"_s) << "text" << "";
+    QTest::newRow("memo 007") << "Notes" << QVariant(u"007"_s) << QVariant(u"007"_s) << QVariant(u"007"_s) << "text" << "";
+    QTest::newRow("text from number") << "Name" << QVariant(12) << QVariant(u"12"_s) << QVariant(u"12"_s) << "text" << "";
+    QTest::newRow("text from double") << "Name" << QVariant(0.1) << QVariant(u"0.1"_s) << QVariant(u"0.1"_s) << "text" << "";
+    QTest::newRow("text empty") << "Name" << QVariant(u""_s) << QVariant(u""_s) << QVariant(u""_s) << "text" << "";
     QTest::newRow("text null") << "Name" << null << null << null << "null" << "";
-    QTest::newRow("text from bool") << "Name" << QVariant(true) << QVariant("True") << QVariant("True") << "text" << "";
+    QTest::newRow("text from bool") << "Name" << QVariant(true) << QVariant(u"True"_s) << QVariant(u"True"_s) << "text" << "";
 
     QTest::newRow("yes/no true") << "Member" << QVariant(true) << QVariant(-1) << QVariant(-1) << "integer" << "";
     QTest::newRow("yes/no false") << "Member" << QVariant(false) << QVariant(0) << QVariant(0) << "integer" << "";
     QTest::newRow("yes/no 1") << "Member" << QVariant(1) << QVariant(-1) << QVariant(-1) << "integer" << "";
     QTest::newRow("yes/no 2.5") << "Member" << QVariant(2.5) << QVariant(-1) << QVariant(-1) << "integer" << "";
     QTest::newRow("yes/no 0") << "Member" << QVariant(0) << QVariant(0) << QVariant(0) << "integer" << "";
-    QTest::newRow("yes/no True") << "Member" << QVariant("True") << QVariant(-1) << QVariant(-1) << "integer" << "";
-    QTest::newRow("yes/no false text") << "Member" << QVariant("false") << QVariant(0) << QVariant(0) << "integer" << "";
-    QTest::newRow("yes/no -1 text") << "Member" << QVariant("-1") << QVariant(-1) << QVariant(-1) << "integer" << "";
-    QTest::newRow("yes/no 1 text") << "Member" << QVariant("1") << QVariant(-1) << QVariant(-1) << "integer" << "";
-    QTest::newRow("yes/no 0 text") << "Member" << QVariant("0") << QVariant(0) << QVariant(0) << "integer" << "";
+    QTest::newRow("yes/no True") << "Member" << QVariant(u"True"_s) << QVariant(-1) << QVariant(-1) << "integer" << "";
+    QTest::newRow("yes/no false text") << "Member" << QVariant(u"false"_s) << QVariant(0) << QVariant(0) << "integer" << "";
+    QTest::newRow("yes/no -1 text") << "Member" << QVariant(u"-1"_s) << QVariant(-1) << QVariant(-1) << "integer" << "";
+    QTest::newRow("yes/no 1 text") << "Member" << QVariant(u"1"_s) << QVariant(-1) << QVariant(-1) << "integer" << "";
+    QTest::newRow("yes/no 0 text") << "Member" << QVariant(u"0"_s) << QVariant(0) << QVariant(0) << "integer" << "";
     QTest::newRow("yes/no null") << "Member" << null << QVariant(0) << QVariant(0) << "integer" << "";
-    QTest::newRow("yes/no abc") << "Member" << QVariant("abc") << null << null << "" << "The value 'abc' cannot be stored in the Yes/No field 'Member'.";
+    QTest::newRow("yes/no abc") << "Member" << QVariant(u"abc"_s) << null << null << "" << "The value 'abc' cannot be stored in the Yes/No field 'Member'.";
 
-    QTest::newRow("date time") << "Born" << QVariant(when) << QVariant(when) << QVariant("2024-03-05 14:30:15") << "text" << "";
+    QTest::newRow("date time") << "Born" << QVariant(when) << QVariant(when) << QVariant(u"2024-03-05 14:30:15"_s) << "text" << "";
     QTest::newRow("date drops milliseconds")
-        << "Born" << QVariant(when.addMSecs(500)) << QVariant(when) << QVariant("2024-03-05 14:30:15") << "text" << "";
+        << "Born" << QVariant(when.addMSecs(500)) << QVariant(when) << QVariant(u"2024-03-05 14:30:15"_s) << "text" << "";
     QTest::newRow("date only") << "Born" << QVariant(QDate(2024, 3, 5)) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
-                               << QVariant("2024-03-05 00:00:00") << "text" << "";
-    QTest::newRow("date text") << "Born" << QVariant("2024-03-05 14:30:15") << QVariant(when) << QVariant("2024-03-05 14:30:15") << "text" << "";
-    QTest::newRow("date text day") << "Born" << QVariant("2024-03-05") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
-                                   << QVariant("2024-03-05 00:00:00") << "text" << "";
-    QTest::newRow("date empty") << "Born" << QVariant("") << null << null << "null" << "";
+                               << QVariant(u"2024-03-05 00:00:00"_s) << "text" << "";
+    QTest::newRow("date text") << "Born" << QVariant(u"2024-03-05 14:30:15"_s) << QVariant(when) << QVariant(u"2024-03-05 14:30:15"_s) << "text" << "";
+    QTest::newRow("date text day") << "Born" << QVariant(u"2024-03-05"_s) << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
+                                   << QVariant(u"2024-03-05 00:00:00"_s) << "text" << "";
+    QTest::newRow("date empty") << "Born" << QVariant(u""_s) << null << null << "null" << "";
     QTest::newRow("date null") << "Born" << null << null << null << "null" << "";
-    QTest::newRow("date abc") << "Born" << QVariant("abc") << null << null << "" << "The value 'abc' cannot be stored in the Date/Time field 'Born'.";
-    QTest::newRow("date 30 February") << "Born" << QVariant("2024-02-30") << null << null << ""
+    QTest::newRow("date abc") << "Born" << QVariant(u"abc"_s) << null << null << "" << "The value 'abc' cannot be stored in the Date/Time field 'Born'.";
+    QTest::newRow("date 30 February") << "Born" << QVariant(u"2024-02-30"_s) << null << null << ""
                                       << "The value '2024-02-30' cannot be stored in the Date/Time field 'Born'.";
     QTest::newRow("date number") << "Born" << QVariant(5) << null << null << ""
                                  << "The value '5' cannot be stored in the Date/Time field 'Born'.";
 
-    QTest::newRow("long text") << "recnumber" << QVariant(" 42 ") << QVariant(42) << QVariant(42) << "integer" << "";
+    QTest::newRow("long text") << "recnumber" << QVariant(u" 42 "_s) << QVariant(42) << QVariant(42) << "integer" << "";
     QTest::newRow("long half to even") << "recnumber" << QVariant(2.5) << QVariant(2) << QVariant(2) << "integer" << "";
     QTest::newRow("long half up") << "recnumber" << QVariant(3.5) << QVariant(4) << QVariant(4) << "integer" << "";
-    QTest::newRow("long abc") << "recnumber" << QVariant("x") << null << null << "" << "The value 'x' cannot be stored in the Long field 'recnumber'.";
+    QTest::newRow("long abc") << "recnumber" << QVariant(u"x"_s) << null << null << "" << "The value 'x' cannot be stored in the Long field 'recnumber'.";
     QTest::newRow("long overflow") << "recnumber" << QVariant(3000000000LL) << null << null << ""
                                    << "The value '3000000000' cannot be stored in the Long field 'recnumber'.";
 }

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using namespace fixture;
 
@@ -215,7 +217,7 @@ private slots:
         f1.g = tlhw(2000, 200, 1500, 1300);
         f2.g = tlhw(2000, 1700, 1500, 1300);
         d.frames << f1 << f2;
-        Form2 *f = openProject(addProject(QStringLiteral("opts"), d, {{1, "0", "0", "0", "0"}}));
+        Form2 *f = openProject(addProject(QStringLiteral("opts"), d, {{1, u"0"_s, u"0"_s, u"0"_s, u"0"_s}}));
         QCOMPARE(f->radframe.UBound(), 2);
         QCOMPARE(f->radio1(1)->container(), f->radframe(1)->widget());
         QCOMPARE(f->radio1(2)->container(), f->radframe(1)->widget());

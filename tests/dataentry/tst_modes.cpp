@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using namespace fixture;
 using namespace records;
@@ -116,7 +118,7 @@ private slots:
     {
         Form2 *f = Form2::showModeless();
         QCOMPARE(enabledButtons(f), (QList<int>{1, 2, 27}));
-        QCOMPARE(panels(f), (QStringList{"NUM", "NUM", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"NUM"_s, u"NUM"_s, u"VIEW"_s}));
     }
 
     // --- ADD ---
@@ -126,16 +128,16 @@ private slots:
         const QString p = shop({});
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Add));
-        QCOMPARE(panels(f), (QStringList{"1", "1", "ADD"}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"1"_s, u"ADD"_s}));
         QCOMPARE(f->datacontrol.recordset()->value(QStringLiteral("recnumber")).toInt(), 1);
         type(f->textb1(1), QStringLiteral("Ann"));
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(panels(f), (QStringList{"2", "2", "ADD"}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"2"_s, u"ADD"_s}));
         type(f->textb1(1), QStringLiteral("Bob"));
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(panels(f), (QStringList{"3", "3", "ADD"}));
+        QCOMPARE(panels(f), (QStringList{u"3"_s, u"3"_s, u"ADD"_s}));
         // Records 1 and 2 are stored; 3 is pending, not in the file.
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bob"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
         QCOMPARE(f->textb1(1)->Text(), QString());
         QCOMPARE(enabledButtons(f), addButtons);
     }
@@ -143,22 +145,22 @@ private slots:
     void addNumbersFromTheLastRecord()
     {
         // The last record, as MoveLast reaches it, has 7: no search for the largest.
-        const QString p = shop(named({{1, "A"}, {9, "B"}, {3, "C"}, {4, "D"}, {7, "E"}}));
+        const QString p = shop(named({{1, u"A"_s}, {9, u"B"_s}, {3, u"C"_s}, {4, u"D"_s}, {7, u"E"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Add));
-        QCOMPARE(panels(f), (QStringList{"8", "6", "ADD"}));
+        QCOMPARE(panels(f), (QStringList{u"8"_s, u"6"_s, u"ADD"_s}));
         type(f->textb1(1), QStringLiteral("F"));
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(table(p).last(), (QVariantList{8, "F"}));
-        QCOMPARE(panels(f), (QStringList{"9", "7", "ADD"}));
+        QCOMPARE(table(p).last(), (QVariantList{8, u"F"_s}));
+        QCOMPARE(panels(f), (QStringList{u"9"_s, u"7"_s, u"ADD"_s}));
     }
 
     void addThenQuitLeavesTheTableAsItWas_data()
     {
         QTest::addColumn<int>("records");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("three records") << 3 << QStringList{"3", "3", "VIEW"};
-        QTest::newRow("empty table") << 0 << QStringList{"0", "0", "VIEW"};
+        QTest::newRow("three records") << 3 << QStringList{u"3"_s, u"3"_s, u"VIEW"_s};
+        QTest::newRow("empty table") << 0 << QStringList{u"0"_s, u"0"_s, u"VIEW"_s};
     }
 
     void addThenQuitLeavesTheTableAsItWas()
@@ -181,26 +183,26 @@ private slots:
 
     void addUpdQuitKeepsOnlyWhatUpdStored()
     {
-        const QString p = shop(named({{1, "A"}}));
+        const QString p = shop(named({{1, u"A"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Add));
         type(f->textb1(1), QStringLiteral("B"));
         QVERIFY(press(f, tb::Upd));
         type(f->textb1(1), QStringLiteral("dropped"));
         QVERIFY(press(f, tb::Quit));
-        QCOMPARE(table(p), named({{1, "A"}, {2, "B"}}));
-        QCOMPARE(panels(f), (QStringList{"2", "2", "VIEW"}));
+        QCOMPARE(table(p), named({{1, u"A"_s}, {2, u"B"_s}}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"2"_s, u"VIEW"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("B"));
     }
 
     void updWithNothingTypedStoresTheNumberAlone()
     {
-        const QString p = shop(named({{1, "A"}}));
+        const QString p = shop(named({{1, u"A"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Add));
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(table(p), (Rows{{1, "A"}, {2, QVariant()}}));
-        QCOMPARE(panels(f), (QStringList{"3", "3", "ADD"}));
+        QCOMPARE(table(p), (Rows{{1, u"A"_s}, {2, QVariant()}}));
+        QCOMPARE(panels(f), (QStringList{u"3"_s, u"3"_s, u"ADD"_s}));
     }
 
     void optionButtonsOfANewRecord_data()
@@ -208,12 +210,12 @@ private slots:
         QTest::addColumn<int>("options");
         QTest::addColumn<int>("picked"); // 0: none
         QTest::addColumn<QVariantList>("stored");
-        QTest::newRow("none") << 0 << 0 << QVariantList{2, "N"};
+        QTest::newRow("none") << 0 << 0 << QVariantList{2, u"N"_s};
         // A single button gets no reset: its field stays empty unless picked.
-        QTest::newRow("one, not picked") << 1 << 0 << QVariantList{2, "N", QVariant()};
-        QTest::newRow("one, picked") << 1 << 1 << QVariantList{2, "N", "1"};
-        QTest::newRow("three, not picked") << 3 << 0 << QVariantList{2, "N", "0", "0", "0"};
-        QTest::newRow("three, the second picked") << 3 << 2 << QVariantList{2, "N", "0", "1", "0"};
+        QTest::newRow("one, not picked") << 1 << 0 << QVariantList{2, u"N"_s, QVariant()};
+        QTest::newRow("one, picked") << 1 << 1 << QVariantList{2, u"N"_s, u"1"_s};
+        QTest::newRow("three, not picked") << 3 << 0 << QVariantList{2, u"N"_s, u"0"_s, u"0"_s, u"0"_s};
+        QTest::newRow("three, the second picked") << 3 << 2 << QVariantList{2, u"N"_s, u"0"_s, u"1"_s, u"0"_s};
     }
 
     void optionButtonsOfANewRecord()
@@ -222,9 +224,9 @@ private slots:
         QFETCH(int, picked);
         QFETCH(QVariantList, stored);
         // The record shown before Add has its first button chosen.
-        QVariantList first{1, "A"};
+        QVariantList first{1, u"A"_s};
         for (int i = 1; i <= options; ++i)
-            first.append(i == 1 ? "1" : "0");
+            first.append(i == 1 ? u"1"_s : u"0"_s);
         const QString p = shop({first}, options);
         Form2 *f = open(p);
         if (options)
@@ -256,74 +258,74 @@ private slots:
     {
         QFETCH(int, ending);
         QFETCH(QString, stored);
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}, {3, "Cy"}}));
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Prev));
         QVERIFY(press(f, tb::Edit));
-        QCOMPARE(panels(f), (QStringList{"2", "3", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"3"_s, u"EDIT"_s}));
         type(f->textb1(1), QStringLiteral("Bobby"));
         QVERIFY(press(f, ending));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, stored}, {3, "Cy"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, stored}, {3, u"Cy"_s}}));
         // Back in VIEW on the record that was current.
         QCOMPARE(f->textb1(1)->Text(), stored);
-        QCOMPARE(panels(f), (QStringList{"2", "3", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"3"_s, u"VIEW"_s}));
     }
 
     void editAppliesToTheFirstRecordOfItsNumber()
     {
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}, {2, "Cy"}}));
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}, {2, u"Cy"_s}}));
         Form2 *f = open(p);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Cy"));
         QVERIFY(press(f, tb::Edit));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
         type(f->textb1(1), QStringLiteral("Bo"));
         QVERIFY(press(f, tb::Sve));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bo"}, {2, "Cy"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bo"_s}, {2, u"Cy"_s}}));
     }
 
     void aRecordWithoutANumberIsFoundAgainByItsPlace()
     {
-        const QString p = shop({{1, "Ann"}, {QVariant(), "Bob"}, {3, "Cy"}});
+        const QString p = shop({{1, u"Ann"_s}, {QVariant(), u"Bob"_s}, {3, u"Cy"_s}});
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Prev));
-        QCOMPARE(panels(f), (QStringList{"0", "3", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"0"_s, u"3"_s, u"VIEW"_s}));
         QVERIFY(press(f, tb::Edit));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
         type(f->textb1(1), QStringLiteral("Bobby"));
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bobby"));
-        QCOMPARE(table(p), (Rows{{1, "Ann"}, {QVariant(), "Bobby"}, {3, "Cy"}}));
+        QCOMPARE(table(p), (Rows{{1, u"Ann"_s}, {QVariant(), u"Bobby"_s}, {3, u"Cy"_s}}));
     }
 
     void viewLeavesEditWithTheEditCommitted()
     {
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Edit));
         type(f->textb1(1), QStringLiteral("Bobby"));
         QVERIFY(press(f, tb::View));
         QVERIFY(!dao::DBEngine::inTransaction());
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bobby"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bobby"_s}}));
         // View's own steps: the first record, read-only.
-        QCOMPARE(panels(f), (QStringList{"1", "2", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"2"_s, u"VIEW"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
         QVERIFY(f->datacontrol.recordset()->readOnly());
         // A later Cncl has nothing left to undo: the edit stays.
         QVERIFY(press(f, tb::Edit));
         QVERIFY(press(f, tb::Cncl));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bobby"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bobby"_s}}));
     }
 
     void closingTheFormInEditKeepsTheEdit()
     {
-        const QString p = shop(named({{1, "Ann"}}));
+        const QString p = shop(named({{1, u"Ann"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Edit));
         type(f->textb1(1), QStringLiteral("Anne"));
         f->close();
         QVERIFY(!Form2Instance::loaded());
         QVERIFY(!dao::DBEngine::inTransaction());
-        QCOMPARE(table(p), named({{1, "Anne"}}));
+        QCOMPARE(table(p), named({{1, u"Anne"_s}}));
     }
 
     void delThenCnclOrSve_data()
@@ -331,10 +333,10 @@ private slots:
         QTest::addColumn<int>("ending");
         QTest::addColumn<Rows>("stored");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("Cncl brings it back") << tb::Cncl << named({{1, "Ann"}, {2, "Bob"}, {3, "Cy"}})
-                                             << QStringList{"1", "3", "VIEW"};
-        QTest::newRow("Sve makes it permanent") << tb::Sve << named({{1, "Ann"}, {3, "Cy"}})
-                                                << QStringList{"1", "2", "VIEW"};
+        QTest::newRow("Cncl brings it back") << tb::Cncl << named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}})
+                                             << QStringList{u"1"_s, u"3"_s, u"VIEW"_s};
+        QTest::newRow("Sve makes it permanent") << tb::Sve << named({{1, u"Ann"_s}, {3, u"Cy"_s}})
+                                                << QStringList{u"1"_s, u"2"_s, u"VIEW"_s};
     }
 
     void delThenCnclOrSve()
@@ -342,7 +344,7 @@ private slots:
         QFETCH(int, ending);
         QFETCH(Rows, stored);
         QFETCH(QStringList, after);
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}, {3, "Cy"}}));
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Prev));
         QVERIFY(press(f, tb::Edit));
@@ -351,7 +353,7 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList{deleteQuestion});
         QCOMPARE(m_dialogs->shown.last().style, int(rt::vbYesNo));
         // The record before the deleted one; panel 4 counts what is left.
-        QCOMPARE(panels(f), (QStringList{"1", "2", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"2"_s, u"EDIT"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
         QVERIFY(press(f, ending));
         QCOMPARE(table(p), stored);
@@ -362,31 +364,31 @@ private slots:
 
     void delAnsweredNoChangesNothing()
     {
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Edit));
         m_dialogs->answer(rt::vbNo);
         QVERIFY(press(f, tb::Del));
         QCOMPARE(m_dialogs->messages(), QStringList{deleteQuestion});
-        QCOMPARE(panels(f), (QStringList{"2", "2", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"2"_s, u"EDIT"_s}));
         QVERIFY(press(f, tb::Sve));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bob"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
     }
 
     void deletingTheOnlyRecord()
     {
-        const QString p = shop(named({{1, "Ann"}}));
+        const QString p = shop(named({{1, u"Ann"_s}}));
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Edit));
         m_dialogs->answer(rt::vbYes);
         QVERIFY(press(f, tb::Del));
-        QCOMPARE(panels(f), (QStringList{"0", "0", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"0"_s, u"0"_s, u"EDIT"_s}));
         // Nothing is left to delete, and no question is asked about it.
         QVERIFY(press(f, tb::Del));
-        QCOMPARE(m_dialogs->messages(), (QStringList{deleteQuestion, "There is no record to delete."}));
+        QCOMPARE(m_dialogs->messages(), (QStringList{deleteQuestion, u"There is no record to delete."_s}));
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(table(p), Rows());
-        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"0"_s, u"0"_s, u"VIEW"_s}));
     }
 
     // --- an empty table ---
@@ -395,14 +397,14 @@ private slots:
     {
         const QString p = shop({});
         Form2 *f = open(p);
-        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"0"_s, u"0"_s, u"VIEW"_s}));
         QVERIFY(press(f, tb::View));
-        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"0"_s, u"0"_s, u"VIEW"_s}));
         // Edit has no record to edit: it says so and stays in VIEW.
         QVERIFY(press(f, tb::Edit));
-        QCOMPARE(m_dialogs->messages(), QStringList{"There is no record to edit: the database holds no records."});
+        QCOMPARE(m_dialogs->messages(), QStringList{u"There is no record to edit: the database holds no records."_s});
         QCOMPARE(enabledButtons(f), viewButtons);
-        QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"0"_s, u"0"_s, u"VIEW"_s}));
         QVERIFY(!dao::DBEngine::inTransaction());
         QVERIFY(f->datacontrol.recordset()->readOnly());
     }
@@ -411,9 +413,9 @@ private slots:
 
     void updRefusedKeepsTheNewRecord()
     {
-        const QString p = shop(named({{1, "Ann"}}));
-        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE INSERT ON table1 WHEN NEW.Name = 'bad' "
-                            "BEGIN SELECT RAISE(ABORT, 'no bad names'); END"),
+        const QString p = shop(named({{1, u"Ann"_s}}));
+        QCOMPARE(execute(p, u"CREATE TRIGGER refuse BEFORE INSERT ON table1 WHEN NEW.Name = 'bad' "
+                            u"BEGIN SELECT RAISE(ABORT, 'no bad names'); END"_s),
                  QString());
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Add));
@@ -421,26 +423,26 @@ private slots:
         QVERIFY(press(f, tb::Upd));
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(m_dialogs->messages().first().startsWith(
-                     "The new record could not be stored, so the form stays in ADD mode with it.\n\n"),
+                     u"The new record could not be stored, so the form stays in ADD mode with it.\n\n"_s),
                  qPrintable(m_dialogs->messages().first()));
-        QVERIFY(m_dialogs->messages().first().contains("no bad names"));
-        QCOMPARE(panels(f), (QStringList{"2", "2", "ADD"}));
+        QVERIFY(m_dialogs->messages().first().contains(u"no bad names"_s));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"2"_s, u"ADD"_s}));
         QCOMPARE(enabledButtons(f), addButtons);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("bad"));
         // Put right, the same record is stored with its number.
         type(f->textb1(1), QStringLiteral("good"));
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "good"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"good"_s}}));
         // Quit leaves nothing of the record pending then.
         QVERIFY(press(f, tb::Quit));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "good"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"good"_s}}));
     }
 
     void quitLeavesAddEvenWhenTheStoreIsRefused()
     {
-        const QString p = shop(named({{1, "Ann"}}));
-        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE INSERT ON table1 "
-                            "BEGIN SELECT RAISE(ABORT, 'no new records'); END"),
+        const QString p = shop(named({{1, u"Ann"_s}}));
+        QCOMPARE(execute(p, u"CREATE TRIGGER refuse BEFORE INSERT ON table1 "
+                            u"BEGIN SELECT RAISE(ABORT, 'no new records'); END"_s),
                  QString());
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Add));
@@ -448,16 +450,16 @@ private slots:
         // The record is to be dropped anyway: Quit returns to VIEW.
         QVERIFY(press(f, tb::Quit));
         QCOMPARE(m_dialogs->messages(), QStringList());
-        QCOMPARE(panels(f), (QStringList{"1", "1", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"1"_s, u"VIEW"_s}));
         QCOMPARE(enabledButtons(f), viewButtons);
-        QCOMPARE(table(p), named({{1, "Ann"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}}));
     }
 
     void sveRefusedStaysInEditWithTheEdit()
     {
-        const QString p = shop(named({{1, "Ann"}}));
-        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE UPDATE ON table1 "
-                            "BEGIN SELECT RAISE(ABORT, 'read only today'); END"),
+        const QString p = shop(named({{1, u"Ann"_s}}));
+        QCOMPARE(execute(p, u"CREATE TRIGGER refuse BEFORE UPDATE ON table1 "
+                            u"BEGIN SELECT RAISE(ABORT, 'read only today'); END"_s),
                  QString());
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Edit));
@@ -465,28 +467,28 @@ private slots:
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(m_dialogs->messages().first().startsWith(
-                     "The changes to this record could not be stored, so the form stays in EDIT mode with them."
-                     "\n\n"),
+                     u"The changes to this record could not be stored, so the form stays in EDIT mode with them."
+                     u"\n\n"_s),
                  qPrintable(m_dialogs->messages().first()));
-        QVERIFY(m_dialogs->messages().first().contains("read only today"));
-        QCOMPARE(panels(f), (QStringList{"1", "1", "EDIT"}));
+        QVERIFY(m_dialogs->messages().first().contains(u"read only today"_s));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"1"_s, u"EDIT"_s}));
         QCOMPARE(enabledButtons(f), editButtons);
         QVERIFY(dao::DBEngine::inTransaction());
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Anne"));
         // View stores as Sve does, and is refused the same way.
         QVERIFY(press(f, tb::View));
         QCOMPARE(m_dialogs->messages().size(), 2);
-        QCOMPARE(panels(f), (QStringList{"1", "1", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"1"_s, u"EDIT"_s}));
         QVERIFY(press(f, tb::Cncl));
-        QCOMPARE(table(p), named({{1, "Ann"}}));
-        QCOMPARE(panels(f), (QStringList{"1", "1", "VIEW"}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"1"_s, u"VIEW"_s}));
     }
 
     void delRefusedKeepsTheRecord()
     {
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
-        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE DELETE ON table1 "
-                            "BEGIN SELECT RAISE(ABORT, 'keep everything'); END"),
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
+        QCOMPARE(execute(p, u"CREATE TRIGGER refuse BEFORE DELETE ON table1 "
+                            u"BEGIN SELECT RAISE(ABORT, 'keep everything'); END"_s),
                  QString());
         Form2 *f = open(p);
         QVERIFY(press(f, tb::Edit));
@@ -494,25 +496,25 @@ private slots:
         QVERIFY(press(f, tb::Del));
         QCOMPARE(m_dialogs->messages().size(), 2);
         QVERIFY2(m_dialogs->messages().last().startsWith(
-                     "The record could not be deleted; it is still in the database.\n\n"),
+                     u"The record could not be deleted; it is still in the database.\n\n"_s),
                  qPrintable(m_dialogs->messages().last()));
-        QCOMPARE(panels(f), (QStringList{"2", "2", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"2"_s, u"EDIT"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
         QVERIFY(press(f, tb::Sve));
-        QCOMPARE(table(p), named({{1, "Ann"}, {2, "Bob"}}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
     }
 
     void editOfARecordThatIsGone()
     {
-        const QString p = shop(named({{1, "Ann"}, {2, "Bob"}}));
+        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}}));
         Form2 *f = open(p);
         // Another program removes the record the form shows.
-        QCOMPARE(execute(p, "DELETE FROM table1 WHERE recnumber = 2"), QString());
+        QCOMPARE(execute(p, u"DELETE FROM table1 WHERE recnumber = 2"_s), QString());
         QVERIFY(press(f, tb::Edit));
         QCOMPARE(m_dialogs->messages(),
-                 QStringList{"Record number 2 is no longer in the database, so it cannot be edited."});
+                 QStringList{u"Record number 2 is no longer in the database, so it cannot be edited."_s});
         QCOMPARE(enabledButtons(f), viewButtons);
-        QCOMPARE(panels(f), (QStringList{"1", "1", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"1"_s, u"1"_s, u"VIEW"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
         QVERIFY(!dao::DBEngine::inTransaction());
         QVERIFY(f->datacontrol.recordset()->readOnly());

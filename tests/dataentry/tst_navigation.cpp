@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using namespace fixture;
 using namespace records;
@@ -84,7 +86,7 @@ private slots:
             QVERIFY(press(f, index));
             QVERIFY(f->StatusBar1->panelText(2) != QLatin1String("stale"));
         }
-        QCOMPARE(panels(f), (QStringList{shown, count, "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{shown, count, u"VIEW"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("R") + shown);
     }
 
@@ -103,7 +105,7 @@ private slots:
         Form2 *f = openProject(project({}));
         f->StatusBar1->setPanelText(2, QStringLiteral("kept"));
         QVERIFY(press(f, button));
-        QCOMPARE(panels(f), (QStringList{"kept", "0", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"kept"_s, u"0"_s, u"VIEW"_s}));
         QCOMPARE(m_dialogs->messages(), QStringList());
     }
 
@@ -128,7 +130,7 @@ private slots:
         QVERIFY(press(f, tb::Edit));
         m_dialogs->answer(rt::vbYes);
         QVERIFY(press(f, tb::Del));
-        QCOMPARE(panels(f), (QStringList{shown, "2", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{shown, u"2"_s, u"EDIT"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("R") + shown);
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(table(p).size(), 2);
@@ -145,7 +147,7 @@ private slots:
             QCOMPARE(enabledButtons(f), buttons);
             QVERIFY(dao::DBEngine::inTransaction());
         }
-        QCOMPARE(panels(f), (QStringList{"20", "3", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"20"_s, u"3"_s, u"EDIT"_s}));
         QVERIFY(press(f, tb::Cncl));
     }
 
@@ -155,8 +157,8 @@ private slots:
     {
         QTest::addColumn<int>("ending");
         QTest::addColumn<QStringList>("stored");
-        QTest::newRow("Sve") << tb::Sve << QStringList{"first", "second", "R30"};
-        QTest::newRow("Cncl") << tb::Cncl << QStringList{"R10", "R20", "R30"};
+        QTest::newRow("Sve") << tb::Sve << QStringList{u"first"_s, u"second"_s, u"R30"_s};
+        QTest::newRow("Cncl") << tb::Cncl << QStringList{u"R10"_s, u"R20"_s, u"R30"_s};
     }
 
     void editsTypedBeforeAMove()
@@ -169,7 +171,7 @@ private slots:
         QVERIFY(press(f, tb::Edit));
         type(f->textb1(1), QStringLiteral("first"));
         QVERIFY(press(f, tb::Next));
-        QCOMPARE(panels(f), (QStringList{"20", "3", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"20"_s, u"3"_s, u"EDIT"_s}));
         // Typed into the record the move reached, and not moved away from.
         type(f->textb1(1), QStringLiteral("second"));
         QVERIFY(press(f, ending));
@@ -177,15 +179,15 @@ private slots:
         for (const QVariantList &row : table(p))
             names << row.value(1).toString();
         QCOMPARE(names, stored);
-        QCOMPARE(panels(f), (QStringList{"20", "3", "VIEW"}));
+        QCOMPARE(panels(f), (QStringList{u"20"_s, u"3"_s, u"VIEW"_s}));
         QCOMPARE(f->textb1(1)->Text(), stored.at(1));
     }
 
     void aMoveWhoseStoreIsRefusedStaysOnTheRecord()
     {
         const QString p = project({10, 20});
-        QCOMPARE(execute(p, "CREATE TRIGGER refuse BEFORE UPDATE ON table1 "
-                            "BEGIN SELECT RAISE(ABORT, 'not today'); END"),
+        QCOMPARE(execute(p, u"CREATE TRIGGER refuse BEFORE UPDATE ON table1 "
+                            u"BEGIN SELECT RAISE(ABORT, 'not today'); END"_s),
                  QString());
         Form2 *f = openProject(p);
         QVERIFY(press(f, tb::Edit));
@@ -193,9 +195,9 @@ private slots:
         QVERIFY(press(f, tb::First));
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY2(m_dialogs->messages().first().startsWith(
-                     "The changes to this record could not be stored, so the form stays on it.\n\n"),
+                     u"The changes to this record could not be stored, so the form stays on it.\n\n"_s),
                  qPrintable(m_dialogs->messages().first()));
-        QCOMPARE(panels(f), (QStringList{"20", "2", "EDIT"}));
+        QCOMPARE(panels(f), (QStringList{u"20"_s, u"2"_s, u"EDIT"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("typed"));
         QVERIFY(press(f, tb::Cncl));
         QCOMPARE(table(p), numbered({10, 20}));

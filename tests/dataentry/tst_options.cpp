@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using namespace fixture;
 
@@ -87,36 +89,36 @@ private slots:
 
     void clickingTheSecondOfThreeStoresItsChoice()
     {
-        const QString path = addProject(QStringLiteral("three"), options({"1", "1", "1"}), {{1, "0", "0", "0"}});
+        const QString path = addProject(QStringLiteral("three"), options({u"1"_s, u"1"_s, u"1"_s}), {{1, u"0"_s, u"0"_s, u"0"_s}});
         Form2 *f = openProject(path);
         QCOMPARE(chosen(f), QList<bool>({false, false, false}));
         makeWritable(f);
         click(f, 2);
-        QCOMPARE(captions(f), QStringList({"0", "1", "0"}));
+        QCOMPARE(captions(f), QStringList({u"0"_s, u"1"_s, u"0"_s}));
         QCOMPARE(chosen(f), QList<bool>({false, true, false}));
         dao::Recordset *rs = f->datacontrol.recordset();
         QVERIFY(rs->Edit());
         QVERIFY(rs->Update());
         QCOMPARE(rawRows(mdb(QStringLiteral("three")), QStringLiteral("SELECT Opt1, Opt2, Opt3 FROM table1")),
-                 Rows({{"0", "1", "0"}}));
+                 Rows({{u"0"_s, u"1"_s, u"0"_s}}));
 
         // Clicking another moves the choice; clicking the chosen one again keeps it.
         click(f, 3);
-        QCOMPARE(captions(f), QStringList({"0", "0", "1"}));
+        QCOMPARE(captions(f), QStringList({u"0"_s, u"0"_s, u"1"_s}));
         click(f, 3);
-        QCOMPARE(captions(f), QStringList({"0", "0", "1"}));
+        QCOMPARE(captions(f), QStringList({u"0"_s, u"0"_s, u"1"_s}));
         QCOMPARE(chosen(f), QList<bool>({false, false, true}));
     }
 
     void movingToARecordSetsTheButtons()
     {
-        const QString path = addProject(QStringLiteral("three"), options({"1", "1", "1"}),
-                                        {{1, "0", "0", "1"}, {2, "1", "0", "0"}, {3, "0", "1", "0"}});
+        const QString path = addProject(QStringLiteral("three"), options({u"1"_s, u"1"_s, u"1"_s}),
+                                        {{1, u"0"_s, u"0"_s, u"1"_s}, {2, u"1"_s, u"0"_s, u"0"_s}, {3, u"0"_s, u"1"_s, u"0"_s}});
         Form2 *f = openProject(path);
         QCOMPARE(chosen(f), QList<bool>({false, true, false}));
         dao::Recordset *rs = f->datacontrol.recordset();
         QVERIFY(rs->MovePrevious());
-        QCOMPARE(captions(f), QStringList({"1", "0", "0"}));
+        QCOMPARE(captions(f), QStringList({u"1"_s, u"0"_s, u"0"_s}));
         QCOMPARE(chosen(f), QList<bool>({true, false, false}));
         QVERIFY(rs->MoveFirst());
         QCOMPARE(chosen(f), QList<bool>({false, false, true}));
@@ -124,35 +126,35 @@ private slots:
 
     void aClickNeverTouchesAnotherGroup()
     {
-        const QString path = addProject(QStringLiteral("two"), options({"1", "1", "2", "2"}), {{1, "1", "0", "0", "1"}});
+        const QString path = addProject(QStringLiteral("two"), options({u"1"_s, u"1"_s, u"2"_s, u"2"_s}), {{1, u"1"_s, u"0"_s, u"0"_s, u"1"_s}});
         Form2 *f = openProject(path);
         QCOMPARE(chosen(f), QList<bool>({true, false, false, true}));
         makeWritable(f);
         click(f, 2);
-        QCOMPARE(captions(f), QStringList({"0", "1", "0", "1"}));
+        QCOMPARE(captions(f), QStringList({u"0"_s, u"1"_s, u"0"_s, u"1"_s}));
         QCOMPARE(chosen(f), QList<bool>({false, true, false, true}));
         click(f, 3);
-        QCOMPARE(captions(f), QStringList({"0", "1", "1", "0"}));
+        QCOMPARE(captions(f), QStringList({u"0"_s, u"1"_s, u"1"_s, u"0"_s}));
         QCOMPARE(chosen(f), QList<bool>({false, true, true, false}));
     }
 
     void buttonsWithoutAGroupFormOneGroup()
     {
-        const QString path = addProject(QStringLiteral("loose"), options({"", "", "1", ""}), {{1, "1", "0", "1", "0"}});
+        const QString path = addProject(QStringLiteral("loose"), options({u""_s, u""_s, u"1"_s, u""_s}), {{1, u"1"_s, u"0"_s, u"1"_s, u"0"_s}});
         Form2 *f = openProject(path);
         QCOMPARE(chosen(f), QList<bool>({true, false, true, false}));
         makeWritable(f);
         click(f, 4);
-        QCOMPARE(captions(f), QStringList({"0", "0", "1", "1"}));
+        QCOMPARE(captions(f), QStringList({u"0"_s, u"0"_s, u"1"_s, u"1"_s}));
         QCOMPARE(chosen(f), QList<bool>({false, false, true, true}));
     }
 
     void anEmptyFieldShowsTheButtonUnchosen()
     {
-        const QString path = addProject(QStringLiteral("gaps"), options({"1", "1"}),
-                                        {{1, "1", "0"}, {2, QVariant(), QVariant()}});
+        const QString path = addProject(QStringLiteral("gaps"), options({u"1"_s, u"1"_s}),
+                                        {{1, u"1"_s, u"0"_s}, {2, QVariant(), QVariant()}});
         Form2 *f = openProject(path);
-        QCOMPARE(captions(f), QStringList({"", ""}));
+        QCOMPARE(captions(f), QStringList({u""_s, u""_s}));
         QCOMPARE(chosen(f), QList<bool>({false, false}));
         // Moving from a record where the first was chosen to the empty one.
         dao::Recordset *rs = f->datacontrol.recordset();
@@ -164,12 +166,12 @@ private slots:
 
     void captionsWrittenByCodeSetTheButtons()
     {
-        const QString path = addProject(QStringLiteral("three"), options({"1", "1", "1"}), {{1, "0", "0", "0"}});
+        const QString path = addProject(QStringLiteral("three"), options({u"1"_s, u"1"_s, u"1"_s}), {{1, u"0"_s, u"0"_s, u"0"_s}});
         Form2 *f = openProject(path);
         f->radiocap(3)->setCaption(QStringLiteral("1"));
         QCOMPARE(chosen(f), QList<bool>({false, false, true}));
         f->radiocap(1)->setCaption(QStringLiteral("1"));
-        QCOMPARE(captions(f), QStringList({"1", "0", "0"}));
+        QCOMPARE(captions(f), QStringList({u"1"_s, u"0"_s, u"0"_s}));
         QCOMPARE(chosen(f), QList<bool>({true, false, false}));
         f->radiocap(1)->setCaption(QStringLiteral("0"));
         QCOMPARE(chosen(f), QList<bool>({false, false, false}));

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using namespace fixture;
 using namespace toolbarbutton;
@@ -61,25 +63,25 @@ class tst_query : public QObject
         };
         const QVariant null;
         Rows rows = {
-            {1, "abacus", "Berlin", "first note", "Red", "Small", true, "1", "0", "0", at(2024, 3, 5, 9, 30)},
-            {2, "Abbot", "Bern", "lab report", "Green", "Large", false, "0", "1", "0", at(2024, 3, 5, 17, 0)},
-            {3, "cab", "Berlin", "ABOUT us", "Blue", "Extra Small", true, "0", "1", "1", at(2024, 3, 6, 0, 0)},
-            {4, "xab", "Paris", "nothing", "reed", "Small", false, "0", "0", "1", null},
-            {5, "O'Neill", "Dublin", "quote's here", "Red", "Large", false, "1", "0", "0", at(2023, 12, 31, 23, 59, 59)},
-            {6, "50% off", "Rome", "sale", "Green", "Small", true, "0", "1", "0", null},
-            {7, "500", "Rome", "number", "Blue", "Large", false, "0", "0", "0", null},
-            {8, "a_b", "Oslo", "under_score", "Green", "Medium", false, "0", "0", "0", null},
-            {9, "axb", "Oslo", "plain", "Green", "Medium", false, "0", "0", "0", null},
-            {10, "a*b", "Oslo", "star* here", "Green", "Medium", false, "0", "0", "0", null},
-            {11, "aXXb", "Oslo", "plain", "Green", "Medium", false, "0", "0", "0", null},
-            {12, "Müller", "München", "bei Müller", "Blue", "Medium", false, "0", "0", "0", null},
-            {13, "MÜLLER", "Köln", "plain", "Blue", "Medium", false, "0", "0", "0", null},
-            {14, "Mueller", "Wien", "plain", "Blue", "Medium", false, "0", "0", "0", null},
+            {1, u"abacus"_s, u"Berlin"_s, u"first note"_s, u"Red"_s, u"Small"_s, true, u"1"_s, u"0"_s, u"0"_s, at(2024, 3, 5, 9, 30)},
+            {2, u"Abbot"_s, u"Bern"_s, u"lab report"_s, u"Green"_s, u"Large"_s, false, u"0"_s, u"1"_s, u"0"_s, at(2024, 3, 5, 17, 0)},
+            {3, u"cab"_s, u"Berlin"_s, u"ABOUT us"_s, u"Blue"_s, u"Extra Small"_s, true, u"0"_s, u"1"_s, u"1"_s, at(2024, 3, 6, 0, 0)},
+            {4, u"xab"_s, u"Paris"_s, u"nothing"_s, u"reed"_s, u"Small"_s, false, u"0"_s, u"0"_s, u"1"_s, null},
+            {5, u"O'Neill"_s, u"Dublin"_s, u"quote's here"_s, u"Red"_s, u"Large"_s, false, u"1"_s, u"0"_s, u"0"_s, at(2023, 12, 31, 23, 59, 59)},
+            {6, u"50% off"_s, u"Rome"_s, u"sale"_s, u"Green"_s, u"Small"_s, true, u"0"_s, u"1"_s, u"0"_s, null},
+            {7, u"500"_s, u"Rome"_s, u"number"_s, u"Blue"_s, u"Large"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {8, u"a_b"_s, u"Oslo"_s, u"under_score"_s, u"Green"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {9, u"axb"_s, u"Oslo"_s, u"plain"_s, u"Green"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {10, u"a*b"_s, u"Oslo"_s, u"star* here"_s, u"Green"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {11, u"aXXb"_s, u"Oslo"_s, u"plain"_s, u"Green"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {12, u"Müller"_s, u"München"_s, u"bei Müller"_s, u"Blue"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {13, u"MÜLLER"_s, u"Köln"_s, u"plain"_s, u"Blue"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
+            {14, u"Mueller"_s, u"Wien"_s, u"plain"_s, u"Blue"_s, u"Medium"_s, false, u"0"_s, u"0"_s, u"0"_s, null},
             {15},
         };
         for (int n = 16; n <= 30; ++n)
-            rows.append({n, QStringLiteral("filler%1").arg(n), "Town", "more text", "Yellow", "Medium", false, "0",
-                         "0", "0", at(2022, 1, n - 15, 12, 0)});
+            rows.append({n, QStringLiteral("filler%1").arg(n), u"Town"_s, u"more text"_s, u"Yellow"_s, u"Medium"_s, false, u"0"_s,
+                         u"0"_s, u"0"_s, at(2022, 1, n - 15, 12, 0)});
         return rows;
     }
 
@@ -194,7 +196,7 @@ private slots:
     void qryEmptiesTheForm()
     {
         Form2 *f = openRecords();
-        QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"VIEW"_s}));
         QCOMPARE(enabledButtons(f), viewButtons);
         // Record 1: Cash chosen, a date, Paid ticked.
         f->datacontrol.recordset()->MoveFirst();
@@ -202,7 +204,7 @@ private slots:
 
         QVERIFY(press(f, QRY));
         QCOMPARE(enabledButtons(f), criteriaButtons);
-        QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"QUERY"_s}));
         QCOMPARE(f->datacontrol.RecordSource,
                  QStringLiteral("SELECT * FROM table1 WHERE 'Name' = '355490490355'"));
         QVERIFY(f->datacontrol.ReadOnly);
@@ -248,35 +250,35 @@ private slots:
         const auto row = [](const char *name, QStringList filled, const char *records) {
             QTest::newRow(name) << filled << QString::fromUtf8(records);
         };
-        row("text box begins with", {"textb1(1)=ab"}, "1,2");
-        row("multi-line text contains", {"mltext1(1)=ab"}, "2,3");
-        row("drop-down begins with", {"comboxcombo(1)=re"}, "1,4,5");
-        row("list box contains", {"listbox1(1)=Small"}, "1,3,4,6");
-        row("two text boxes, both met", {"textb1(1)=a", "textb1(2)=Ber"}, "1,2");
-        row("unticked check box asks nothing", {"textb1(1)=ab", "Check1(1)", "Check1(1)"}, "1,2");
-        row("ticked check box", {"Check1(1)"}, "1,3,6");
-        row("chosen option button", {"radio1(2)"}, "2,3,6");
-        row("option button of another group", {"radio1(3)"}, "3,4");
-        row("the group's last choice counts", {"radio1(1)", "radio1(2)"}, "2,3,6");
-        row("empty calendar asks nothing", {"textb1(1)=ab"}, "1,2");
-        row("picked date, any time that day", {"datebox1(1)=2024-03-05"}, "1,2");
-        row("picked date and an option", {"datebox1(1)=2024-03-05", "radio1(2)"}, "2");
+        row("text box begins with", {u"textb1(1)=ab"_s}, "1,2");
+        row("multi-line text contains", {u"mltext1(1)=ab"_s}, "2,3");
+        row("drop-down begins with", {u"comboxcombo(1)=re"_s}, "1,4,5");
+        row("list box contains", {u"listbox1(1)=Small"_s}, "1,3,4,6");
+        row("two text boxes, both met", {u"textb1(1)=a"_s, u"textb1(2)=Ber"_s}, "1,2");
+        row("unticked check box asks nothing", {u"textb1(1)=ab"_s, u"Check1(1)"_s, u"Check1(1)"_s}, "1,2");
+        row("ticked check box", {u"Check1(1)"_s}, "1,3,6");
+        row("chosen option button", {u"radio1(2)"_s}, "2,3,6");
+        row("option button of another group", {u"radio1(3)"_s}, "3,4");
+        row("the group's last choice counts", {u"radio1(1)"_s, u"radio1(2)"_s}, "2,3,6");
+        row("empty calendar asks nothing", {u"textb1(1)=ab"_s}, "1,2");
+        row("picked date, any time that day", {u"datebox1(1)=2024-03-05"_s}, "1,2");
+        row("picked date and an option", {u"datebox1(1)=2024-03-05"_s, u"radio1(2)"_s}, "2");
         row("every kind at once",
-            {"textb1(1)=c", "textb1(2)=b", "mltext1(1)=about", "comboxcombo(1)=bl", "listbox1(1)=Small",
-             "Check1(1)", "radio1(2)", "radio1(3)", "datebox1(1)=2024-03-06"},
+            {u"textb1(1)=c"_s, u"textb1(2)=b"_s, u"mltext1(1)=about"_s, u"comboxcombo(1)=bl"_s, u"listbox1(1)=Small"_s,
+             u"Check1(1)"_s, u"radio1(2)"_s, u"radio1(3)"_s, u"datebox1(1)=2024-03-06"_s},
             "3");
-        row("quote", {"textb1(1)=O'Neill"}, "5");
-        row("quote, other case", {"textb1(1)=o'neill"}, "5");
-        row("quote in contains", {"mltext1(1)='s h"}, "5");
-        row("percent is a percent", {"textb1(1)=50%"}, "6");
-        row("underscore is an underscore", {"textb1(1)=a_b"}, "8");
-        row("star is a star", {"textb1(1)=a*b"}, "10");
-        row("star in contains", {"mltext1(1)=*"}, "10");
-        row("question mark is a question mark", {"textb1(1)=a?b"}, "");
-        row("umlaut in any case", {"textb1(1)=müller"}, "12,13");
-        row("umlaut in a city", {"textb1(2)=KÖ"}, "13");
-        row("nothing met", {"textb1(1)=zzz"}, "");
-        row("one met, the other not", {"textb1(1)=abacus", "textb1(2)=Paris"}, "");
+        row("quote", {u"textb1(1)=O'Neill"_s}, "5");
+        row("quote, other case", {u"textb1(1)=o'neill"_s}, "5");
+        row("quote in contains", {u"mltext1(1)='s h"_s}, "5");
+        row("percent is a percent", {u"textb1(1)=50%"_s}, "6");
+        row("underscore is an underscore", {u"textb1(1)=a_b"_s}, "8");
+        row("star is a star", {u"textb1(1)=a*b"_s}, "10");
+        row("star in contains", {u"mltext1(1)=*"_s}, "10");
+        row("question mark is a question mark", {u"textb1(1)=a?b"_s}, "");
+        row("umlaut in any case", {u"textb1(1)=müller"_s}, "12,13");
+        row("umlaut in a city", {u"textb1(2)=KÖ"_s}, "13");
+        row("nothing met", {u"textb1(1)=zzz"_s}, "");
+        row("one met, the other not", {u"textb1(1)=abacus"_s, u"textb1(2)=Paris"_s}, "");
     }
 
     void criteria()
@@ -293,14 +295,14 @@ private slots:
 
         if (expected.isEmpty()) {
             QCOMPARE(m_dialogs->messages(),
-                     QStringList({"There are no records matching your search criteria."}));
+                     QStringList({u"There are no records matching your search criteria."_s}));
             QCOMPARE(m_dialogs->shown.first().style, int(rt::vbOKOnly));
             QCOMPARE(enabledButtons(f), criteriaButtons);
-            QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+            QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"QUERY"_s}));
         } else {
             QCOMPARE(m_dialogs->messages(), QStringList());
             const QStringList found = expected.split(QLatin1Char(','));
-            QCOMPARE(panels(f), QStringList({found.first(), QString::number(found.size()), "QUERY"}));
+            QCOMPARE(panels(f), QStringList({found.first(), QString::number(found.size()), u"QUERY"_s}));
             QCOMPARE(resultRecords(f), expected);
             if (found.size() > 1)
                 QCOMPARE(enabledButtons(f), QList<int>({8, 10, 21, 22, 23, 24, 27}));
@@ -318,9 +320,9 @@ private slots:
         QVERIFY(press(f, QRY));
         const QString blank = f->datacontrol.RecordSource;
         QVERIFY(press(f, Start));
-        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"There are no records matching your search criteria."_s}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
-        QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"QUERY"_s}));
         QCOMPARE(f->datacontrol.RecordSource, blank);
 
         // The user can fill something in and start again.
@@ -335,12 +337,12 @@ private slots:
         QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=zzz"));
         QVERIFY(press(f, Start));
-        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"There are no records matching your search criteria."_s}));
         QVERIFY(f->Toolbar1->buttonEnabled(Start));
         fill(f, QStringLiteral("textb1(1)=cab"));
         QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("3"));
-        QCOMPARE(panels(f), QStringList({"3", "1", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"3"_s, u"1"_s, u"QUERY"_s}));
     }
 
     void oneRecordFound()
@@ -349,14 +351,14 @@ private slots:
         QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=O'Neill"));
         QVERIFY(press(f, Start));
-        QCOMPARE(panels(f), QStringList({"5", "1", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"5"_s, u"1"_s, u"QUERY"_s}));
         QCOMPARE(enabledButtons(f), QList<int>({8, 10, 27}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("O'Neill"));
         QCOMPARE(f->textb1(2)->Text(), QStringLiteral("Dublin"));
         QVERIFY(f->radio1(1)->chosen());
         for (int button : {Start, First, Prev, Next, Last})
             QVERIFY(!press(f, button));
-        QCOMPARE(panels(f), QStringList({"5", "1", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"5"_s, u"1"_s, u"QUERY"_s}));
     }
 
     void navigationStaysWithinTheResult()
@@ -365,14 +367,14 @@ private slots:
         QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("listbox1(1)=Small"));
         QVERIFY(press(f, Start));
-        QCOMPARE(panels(f), QStringList({"1", "4", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"1"_s, u"4"_s, u"QUERY"_s}));
         const QList<QPair<int, QStringList>> steps = {
-            {Prev, {"1", "abacus"}}, {Next, {"3", "cab"}},     {Next, {"4", "xab"}},   {Last, {"6", "50% off"}},
-            {Next, {"6", "50% off"}}, {Prev, {"4", "xab"}}, {First, {"1", "abacus"}},
+            {Prev, {u"1"_s, u"abacus"_s}}, {Next, {u"3"_s, u"cab"_s}},     {Next, {u"4"_s, u"xab"_s}},   {Last, {u"6"_s, u"50% off"_s}},
+            {Next, {u"6"_s, u"50% off"_s}}, {Prev, {u"4"_s, u"xab"_s}}, {First, {u"1"_s, u"abacus"_s}},
         };
         for (const auto &[button, shown] : steps) {
             QVERIFY(press(f, button));
-            QCOMPARE(panels(f), QStringList({shown.at(0), "4", "QUERY"}));
+            QCOMPARE(panels(f), QStringList({shown.at(0), u"4"_s, u"QUERY"_s}));
             QCOMPARE(f->textb1(1)->Text(), shown.at(1));
             QCOMPARE(enabledButtons(f), QList<int>({8, 10, 21, 22, 23, 24, 27}));
         }
@@ -384,13 +386,13 @@ private slots:
         QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=abacus"));
         QVERIFY(press(f, Start));
-        QCOMPARE(panels(f), QStringList({"1", "1", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"1"_s, u"1"_s, u"QUERY"_s}));
         QVERIFY(f->radio1(1)->chosen());
         QVERIFY(!f->Toolbar1->buttonEnabled(Start));
 
         QVERIFY(press(f, QRY));
         QCOMPARE(enabledButtons(f), criteriaButtons);
-        QCOMPARE(panels(f), QStringList({"1", "1", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"1"_s, u"1"_s, u"QUERY"_s}));
         QCOMPARE(f->textb1(1)->Text(), QString());
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(!f->radio1(i)->chosen());
@@ -407,16 +409,16 @@ private slots:
         QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("listbox1(1)=Small"));
         QVERIFY(press(f, Start));
-        QCOMPARE(panels(f), QStringList({"1", "4", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"1"_s, u"4"_s, u"QUERY"_s}));
         // On to the third record of the result, record 4.
         QVERIFY(press(f, Next));
         QVERIFY(press(f, Next));
-        QCOMPARE(panels(f), QStringList({"4", "4", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"4"_s, u"4"_s, u"QUERY"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("xab"));
 
         QVERIFY(press(f, Ret));
         QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("table1"));
-        QCOMPARE(panels(f), QStringList({"4", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"4"_s, u"30"_s, u"VIEW"_s}));
         QCOMPARE(enabledButtons(f), viewButtons);
         QVERIFY(f->datacontrol.ReadOnly);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("xab"));
@@ -425,7 +427,7 @@ private slots:
         QCOMPARE(rs->AbsolutePosition(), 3);
         // The whole table again: Next goes on to record 5, outside the result.
         QVERIFY(press(f, Next));
-        QCOMPARE(panels(f), QStringList({"5", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"5"_s, u"30"_s, u"VIEW"_s}));
     }
 
     void editTheRecordFound()
@@ -438,15 +440,15 @@ private slots:
         fill(f, QStringLiteral("textb1(1)=müller"));
         QVERIFY(press(f, Start));
         QVERIFY(press(f, Next));
-        QCOMPARE(panels(f), QStringList({"13", "2", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"13"_s, u"2"_s, u"QUERY"_s}));
         QVERIFY(press(f, Ret));
-        QCOMPARE(panels(f), QStringList({"13", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"13"_s, u"30"_s, u"VIEW"_s}));
         QVERIFY(press(f, Edit));
         records::type(f->textb1(2), QStringLiteral("Koeln"));
         QVERIFY(press(f, Sve));
-        QCOMPARE(panels(f), QStringList({"13", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"13"_s, u"30"_s, u"VIEW"_s}));
         QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT City FROM table1 WHERE recnumber = 13")),
-                 Rows({{"Koeln"}}));
+                 Rows({{u"Koeln"_s}}));
         QCOMPARE(rawRows(mdb(QStringLiteral("people")), QStringLiteral("SELECT count(*) FROM table1 WHERE City = 'Koeln'")),
                  Rows({{1}}));
     }
@@ -458,7 +460,7 @@ private slots:
         f->StatusBar1->setPanelText(2, QStringLiteral("1"));
         QVERIFY(press(f, QRY));
         QVERIFY(press(f, Ret));
-        QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"VIEW"_s}));
         QCOMPARE(enabledButtons(f), viewButtons);
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("filler30"));
         QCOMPARE(f->datacontrol.recordset()->AbsolutePosition(), 29);
@@ -470,23 +472,23 @@ private slots:
         QVERIFY(press(f, QRY));
         fill(f, QStringLiteral("textb1(1)=zzz"));
         QVERIFY(press(f, Start));
-        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"There are no records matching your search criteria."_s}));
         QVERIFY(press(f, Ret));
-        QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"VIEW"_s}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("filler30"));
     }
 
     void retOnAnEmptyTable()
     {
         Form2 *f = openProject(addProject(QStringLiteral("empty"), design(), {}));
-        QCOMPARE(panels(f), QStringList({"0", "0", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"0"_s, u"0"_s, u"VIEW"_s}));
         QVERIFY(press(f, QRY));
-        QCOMPARE(panels(f), QStringList({"0", "0", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"0"_s, u"0"_s, u"QUERY"_s}));
         fill(f, QStringLiteral("textb1(1)=a"));
         QVERIFY(press(f, Start));
-        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"There are no records matching your search criteria."_s}));
         QVERIFY(press(f, Ret));
-        QCOMPARE(panels(f), QStringList({"0", "0", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"0"_s, u"0"_s, u"VIEW"_s}));
         QCOMPARE(enabledButtons(f), viewButtons);
         QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("table1"));
     }
@@ -528,11 +530,11 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList());
         QCOMPARE(f->datacontrol.RecordSource, QStringLiteral("SELECT * FROM table1 WHERE '' = '355490490355'"));
         QVERIFY(f->datacontrol.recordset()->BOF() && f->datacontrol.recordset()->isEOF());
-        QCOMPARE(panels(f), QStringList({"2", "2", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"2"_s, u"2"_s, u"QUERY"_s}));
         QVERIFY(press(f, Start));
-        QCOMPARE(m_dialogs->messages(), QStringList({"There are no records matching your search criteria."}));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"There are no records matching your search criteria."_s}));
         QVERIFY(press(f, Ret));
-        QCOMPARE(panels(f), QStringList({"2", "2", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"2"_s, u"2"_s, u"VIEW"_s}));
     }
 
     void aFieldNamedLikeTheDigits()
@@ -544,7 +546,7 @@ private slots:
         t.dataField = QStringLiteral("355490490355");
         t.g = tlhw(900, 1200, 285, 1935);
         d.textboxes << t;
-        Form2 *f = openProject(addProject(QStringLiteral("digits"), d, {{1, "a"}, {2, "b"}}));
+        Form2 *f = openProject(addProject(QStringLiteral("digits"), d, {{1, u"a"_s}, {2, u"b"_s}}));
         QVERIFY(press(f, QRY));
         QVERIFY(f->datacontrol.recordset()->BOF() && f->datacontrol.recordset()->isEOF());
         QCOMPARE(f->textb1(1)->Text(), QString());
@@ -567,11 +569,11 @@ private slots:
         fill(f, QStringLiteral("textb1(2)=x"));
         QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(),
-                 QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nCannot use the "
-                              "record source \"SELECT * FROM table1 WHERE [Nick] LIKE 'x*'\": the table 'table1' has "
-                              "no field 'Nick'."}));
+                 QStringList({u"The search could not be run, so the form stays in QUERY mode.\n\nCannot use the "
+                              u"record source \"SELECT * FROM table1 WHERE [Nick] LIKE 'x*'\": the table 'table1' has "
+                              u"no field 'Nick'."_s}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
-        QCOMPARE(panels(f), QStringList({"30", "30", "QUERY"}));
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"QUERY"_s}));
         QCOMPARE(f->datacontrol.RecordSource, blank);
         QCOMPARE(f->textb1(2)->Text(), QStringLiteral("x"));
 
@@ -581,7 +583,7 @@ private slots:
         QVERIFY(press(f, Start));
         QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
         QVERIFY(press(f, Ret));
-        QCOMPARE(panels(f), QStringList({"1", "30", "VIEW"}));
+        QCOMPARE(panels(f), QStringList({u"1"_s, u"30"_s, u"VIEW"_s}));
     }
 
     void aFieldNameThatWouldEndItsBrackets()
@@ -597,8 +599,8 @@ private slots:
         fill(f, QStringLiteral("textb1(2)=x"));
         QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(),
-                 QStringList({"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "
-                              "\"City] LIKE '*' AND [Name\" cannot be used in a search."}));
+                 QStringList({u"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "
+                              u"\"City] LIKE '*' AND [Name\" cannot be used in a search."_s}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
     }
 };

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 
 namespace {
@@ -658,17 +660,17 @@ private slots:
     {
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QStringList>("disabled");
-        QTest::newRow("wanttext") << "wanttext" << QStringList{"displaytext", "Label1"};
-        QTest::newRow("wantwidth") << "wantwidth" << QStringList{"sizewidth", "Label4", "Label2"};
-        QTest::newRow("wantheight") << "wantheight" << QStringList{"sizeheight", "Label5", "Label2"};
-        QTest::newRow("wantfont") << "wantfont" << QStringList{"fontbutton"};
-        QTest::newRow("wantcolour") << "wantcolour" << QStringList{"colourbutton"};
-        QTest::newRow("wantimage") << "wantimage" << QStringList{"Label7", "imagelocation", "imagebutton"};
-        QTest::newRow("wantfield") << "wantfield" << QStringList{"Label6", "datafieldtext"};
-        QTest::newRow("wantlist") << "wantlist" << QStringList{"Label8", "listconttext"};
+        QTest::newRow("wanttext") << "wanttext" << QStringList{u"displaytext"_s, u"Label1"_s};
+        QTest::newRow("wantwidth") << "wantwidth" << QStringList{u"sizewidth"_s, u"Label4"_s, u"Label2"_s};
+        QTest::newRow("wantheight") << "wantheight" << QStringList{u"sizeheight"_s, u"Label5"_s, u"Label2"_s};
+        QTest::newRow("wantfont") << "wantfont" << QStringList{u"fontbutton"_s};
+        QTest::newRow("wantcolour") << "wantcolour" << QStringList{u"colourbutton"_s};
+        QTest::newRow("wantimage") << "wantimage" << QStringList{u"Label7"_s, u"imagelocation"_s, u"imagebutton"_s};
+        QTest::newRow("wantfield") << "wantfield" << QStringList{u"Label6"_s, u"datafieldtext"_s};
+        QTest::newRow("wantlist") << "wantlist" << QStringList{u"Label8"_s, u"listconttext"_s};
         QTest::newRow("width and height") << "wantwidth wantheight"
-                                          << QStringList{"sizewidth", "Label4", "Label2", "sizeheight", "Label5",
-                                                         "Label3"};
+                                          << QStringList{u"sizewidth"_s, u"Label4"_s, u"Label2"_s, u"sizeheight"_s, u"Label5"_s,
+                                                         u"Label3"_s};
     }
 
     void flagsDisableTheirControls()
@@ -704,7 +706,7 @@ private slots:
                 if (c->Enabled() && c->type() != rt::ControlType::CommandButton)
                     on << c->objectName();
             on.sort();
-            QCOMPARE(on, (QStringList{"Label6", "datafieldtext"}));
+            QCOMPARE(on, (QStringList{u"Label6"_s, u"datafieldtext"_s}));
             QVERIFY(!d->Label3->Enabled());
             QVERIFY(!d->fontbutton->Enabled());
             QVERIFY(!d->colourbutton->Enabled());
@@ -773,9 +775,9 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString quote = QStringLiteral("The \"%1\" box holds a double quote (\"), which the project file cannot "
                                              "store. Please remove it.");
-        QTest::newRow("quote in the text") << "displaytext" << "say \"hi\"" << quote.arg("Text to display");
-        QTest::newRow("quote in the field") << "datafieldtext" << "say \"hi\"" << quote.arg("Data Field Name");
-        QTest::newRow("quote in the list") << "listconttext" << "say \"hi\"" << quote.arg("List Contents");
+        QTest::newRow("quote in the text") << "displaytext" << "say \"hi\"" << quote.arg(u"Text to display"_s);
+        QTest::newRow("quote in the field") << "datafieldtext" << "say \"hi\"" << quote.arg(u"Data Field Name"_s);
+        QTest::newRow("quote in the list") << "listconttext" << "say \"hi\"" << quote.arg(u"List Contents"_s);
         QTest::newRow("arrow in the text") << "displaytext" << QStringLiteral("Price \u2192 total")
                                            << QStringLiteral("The \"Text to display\" box holds the character "
                                                              "\"\u2192\" (U+2192), which the project file cannot "

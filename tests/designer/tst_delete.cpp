@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using rt::Control;
 
@@ -32,8 +34,8 @@ QStringList loadedAt(Form1 &canvas, int i)
     return r;
 }
 
-const QStringList everyKind = {"textbox",  "label",    "multilinetext", "combobox",   "listbox",
-                               "image",    "checkbox", "radiobutton",   "calendar"};
+const QStringList everyKind = {u"textbox"_s,  u"label"_s,    u"multilinetext"_s, u"combobox"_s,   u"listbox"_s,
+                               u"image"_s,    u"checkbox"_s, u"radiobutton"_s,   u"calendar"_s};
 
 } // namespace
 
@@ -48,16 +50,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("removed");
-        QTest::newRow("text box") << "textbox" << QStringList({"textb1"});
-        QTest::newRow("label") << "label" << QStringList({"deslabel1"});
+        QTest::newRow("text box") << "textbox" << QStringList({u"textb1"_s});
+        QTest::newRow("label") << "label" << QStringList({u"deslabel1"_s});
         QTest::newRow("multi-line text") << "multilinetext"
-                                         << QStringList({"mltextframe1", "mltext1", "mltextbutton1"});
-        QTest::newRow("drop-down") << "combobox" << QStringList({"combox1", "comboboxlabel", "comboxcombo"});
-        QTest::newRow("list box") << "listbox" << QStringList({"listbox1"});
-        QTest::newRow("image") << "image" << QStringList({"Image1"});
-        QTest::newRow("check box") << "checkbox" << QStringList({"Check1"});
-        QTest::newRow("option button") << "radiobutton" << QStringList({"radio1", "radiocap"});
-        QTest::newRow("calendar") << "calendar" << QStringList({"datebox1"});
+                                         << QStringList({u"mltextframe1"_s, u"mltext1"_s, u"mltextbutton1"_s});
+        QTest::newRow("drop-down") << "combobox" << QStringList({u"combox1"_s, u"comboboxlabel"_s, u"comboxcombo"_s});
+        QTest::newRow("list box") << "listbox" << QStringList({u"listbox1"_s});
+        QTest::newRow("image") << "image" << QStringList({u"Image1"_s});
+        QTest::newRow("check box") << "checkbox" << QStringList({u"Check1"_s});
+        QTest::newRow("option button") << "radiobutton" << QStringList({u"radio1"_s, u"radiocap"_s});
+        QTest::newRow("calendar") << "calendar" << QStringList({u"datebox1"_s});
     }
     void deletingRemovesTheControlWithItsCompanions()
     {
@@ -73,7 +75,7 @@ private slots:
         }
         const QStringList before = loadedAt(f.canvas, 1);
         deleteByPopup(f, f.pressedElement(kind, 1));
-        QCOMPARE(f.commandsRun, QStringList({"delete enabled"}));
+        QCOMPARE(f.commandsRun, QStringList({u"delete enabled"_s}));
         QStringList expected = before;
         for (const QString &a : removed)
             expected.removeAll(a);
@@ -129,7 +131,7 @@ private slots:
         f.placeMultiline()->Move(4000, 700); // a multi-line text at the same index stays
 
         deleteByPopup(f, frame, QPoint(60, 3));
-        QCOMPARE(f.commandsRun, QStringList({"delete disabled"}));
+        QCOMPARE(f.commandsRun, QStringList({u"delete disabled"_s}));
         QVERIFY(f.options->isEnabled());
         QVERIFY(!f.canvas.radframe.exists(1));
         QVERIFY(f.canvas.radframe.exists(2));
@@ -182,7 +184,7 @@ private slots:
         QCOMPARE(r->Left(), 200.0f);
         QCOMPARE(r->Top(), 700.0f);
         QCOMPARE(r->Tag, QString());
-        QCOMPARE(loadedAt(f.canvas, 1), QStringList({"radio1", "radiocap"}));
+        QCOMPARE(loadedAt(f.canvas, 1), QStringList({u"radio1"_s, u"radiocap"_s}));
     }
 
     void deletingAGroupedButtonLeavesItsGroup()
@@ -218,7 +220,7 @@ private slots:
         QCOMPARE(f.canvas.childAt(at), t->widget());
         f.answers.answerPopup(QStringLiteral("&Delete Control"));
         QTest::mousePress(window, Qt::RightButton, {}, at);
-        QCOMPARE(f.commandsRun, QStringList({"delete enabled"}));
+        QCOMPARE(f.commandsRun, QStringList({u"delete enabled"_s}));
         QVERIFY(!f.canvas.textb1.exists(1));
         QTest::mouseRelease(window, Qt::RightButton, {}, at);
         QTest::mouseClick(window, Qt::LeftButton, {}, at);

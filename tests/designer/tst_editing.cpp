@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 
 namespace {
@@ -232,7 +234,7 @@ private slots:
         QCOMPARE(disptext, QStringLiteral("Combo Box 4"));
         QCOMPARE(place(m_canvas->comboboxlabel(4)).topLeft(), QPointF(260, 760));
         QCOMPARE(m_canvas->comboxcombo(4)->DataField, QStringLiteral("Colour"));
-        QCOMPARE(m_canvas->comboxcombo(4)->items(), (QStringList{"Red", "Blue"}));
+        QCOMPARE(m_canvas->comboxcombo(4)->items(), (QStringList{u"Red"_s, u"Blue"_s}));
         QCOMPARE(place(picture), QRectF(200, 700, 1500, 315));
         QCOMPARE(place(m_canvas->comboxcombo(4)), QRectF(200, 700, 615, 315));
     }
@@ -241,8 +243,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("no line end at the end") << "a\r\nb" << QStringList{"a", "b"};
-        QTest::newRow("an empty line") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
+        QTest::newRow("no line end at the end") << "a\r\nb" << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("an empty line") << "a\r\n\r\nb\r\n" << QStringList{u"a"_s, u""_s, u"b"_s};
         QTest::newRow("emptied") << "" << QStringList{};
     }
 

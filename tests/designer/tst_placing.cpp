@@ -13,6 +13,8 @@
 #include <QImageWriter>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 
 namespace {
@@ -113,15 +115,15 @@ private slots:
     {
         QTest::addColumn<AddMethod>("add");
         QTest::addColumn<QStringList>("arrays");
-        QTest::newRow("text box") << &Form1::addtextbox << QStringList{"textb1"};
-        QTest::newRow("label") << &Form1::addlabel << QStringList{"deslabel1"};
+        QTest::newRow("text box") << &Form1::addtextbox << QStringList{u"textb1"_s};
+        QTest::newRow("label") << &Form1::addlabel << QStringList{u"deslabel1"_s};
         QTest::newRow("multi-line text") << &Form1::addmultilinetext
-                                         << QStringList{"mltextframe1", "mltextbutton1", "mltext1"};
-        QTest::newRow("drop-down") << &Form1::addcombobox << QStringList{"combox1", "comboboxlabel", "comboxcombo"};
-        QTest::newRow("list box") << &Form1::addlistbox << QStringList{"listbox1"};
-        QTest::newRow("image") << &Form1::addimage << QStringList{"Image1"};
-        QTest::newRow("check box") << &Form1::addcheckbox << QStringList{"Check1"};
-        QTest::newRow("calendar") << &Form1::addcalendar << QStringList{"datebox1"};
+                                         << QStringList{u"mltextframe1"_s, u"mltextbutton1"_s, u"mltext1"_s};
+        QTest::newRow("drop-down") << &Form1::addcombobox << QStringList{u"combox1"_s, u"comboboxlabel"_s, u"comboxcombo"_s};
+        QTest::newRow("list box") << &Form1::addlistbox << QStringList{u"listbox1"_s};
+        QTest::newRow("image") << &Form1::addimage << QStringList{u"Image1"_s};
+        QTest::newRow("check box") << &Form1::addcheckbox << QStringList{u"Check1"_s};
+        QTest::newRow("calendar") << &Form1::addcalendar << QStringList{u"datebox1"_s};
         QTest::newRow("option button, after the dialog") << &Form1::addradiobutton << QStringList{};
     }
 
@@ -256,7 +258,7 @@ private slots:
         QCOMPARE(place(list), QRectF(200, 700, 615, 315));
         QCOMPARE(label->Caption(), QStringLiteral("Combo Box 1"));
         QCOMPARE(list->DataField, QStringLiteral("Colour"));
-        QCOMPARE(list->items(), (QStringList{"Red", "Green", "Blue"}));
+        QCOMPARE(list->items(), (QStringList{u"Red"_s, u"Green"_s, u"Blue"_s}));
         QVERIFY(picture->Visible() && label->Visible());
         QVERIFY(!list->Visible());
         // The caption stands in front of its picture.
@@ -269,12 +271,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("three lines") << "Red\r\nGreen\r\nBlue" << QStringList{"Red", "Green", "Blue"};
-        QTest::newRow("a blank line") << "Red\r\n\r\nBlue" << QStringList{"Red", "", "Blue"};
-        QTest::newRow("ended by a line end") << "a\r\nb\r\n" << QStringList{"a", "b"};
-        QTest::newRow("one line") << "only" << QStringList{"only"};
-        QTest::newRow("a blank first line") << "\r\nx" << QStringList{"", "x"};
-        QTest::newRow("typed with bare line feeds") << "Red\nGreen\n" << QStringList{"Red", "Green"};
+        QTest::newRow("three lines") << "Red\r\nGreen\r\nBlue" << QStringList{u"Red"_s, u"Green"_s, u"Blue"_s};
+        QTest::newRow("a blank line") << "Red\r\n\r\nBlue" << QStringList{u"Red"_s, u""_s, u"Blue"_s};
+        QTest::newRow("ended by a line end") << "a\r\nb\r\n" << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("one line") << "only" << QStringList{u"only"_s};
+        QTest::newRow("a blank first line") << "\r\nx" << QStringList{u""_s, u"x"_s};
+        QTest::newRow("typed with bare line feeds") << "Red\nGreen\n" << QStringList{u"Red"_s, u"Green"_s};
         QTest::newRow("nothing") << "" << QStringList{};
     }
 
@@ -323,7 +325,7 @@ private slots:
         rt::Control *l = m_canvas->listbox1(1);
         QCOMPARE(place(l), QRectF(QPointF(200, 700), size));
         QCOMPARE(l->DataField, ok ? QStringLiteral("Pick") : QString());
-        QCOMPARE(l->items(), ok ? (QStringList{"x", "y"}) : QStringList());
+        QCOMPARE(l->items(), ok ? (QStringList{u"x"_s, u"y"_s}) : QStringList());
         QCOMPARE(l->ForeColor(), rt::rgb(0, 99, 0));
         QVERIFY(l->Visible());
     }

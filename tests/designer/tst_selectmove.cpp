@@ -12,6 +12,8 @@
 #include <QRubberBand>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using rt::Control;
 
@@ -80,7 +82,7 @@ private slots:
         QCOMPARE(popupsShown(f.answers), 1);
         QVERIFY(f.answers.unexpected.isEmpty());
         // The command ran inside the popup call, with the selection made.
-        QCOMPARE(f.commandsRun, QStringList({"exit enabled"}));
+        QCOMPARE(f.commandsRun, QStringList({u"exit enabled"_s}));
         QCOMPARE(seenIndex, 2);
         QCOMPARE(seenControl, second);
         QCOMPARE(selindex, qint16(2));
@@ -446,7 +448,7 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("run");
-        QTest::newRow("Exit Menu") << "&Exit Menu" << QStringList({"exit disabled"});
+        QTest::newRow("Exit Menu") << "&Exit Menu" << QStringList({u"exit disabled"_s});
         QTest::newRow("closed without a choice") << "" << QStringList();
         QTest::newRow("Options Dialog cannot be chosen") << "&Options Dialog" << QStringList();
     }

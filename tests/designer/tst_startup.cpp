@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 
 class tst_startup : public QObject
@@ -111,8 +113,8 @@ private slots:
         main.Form_Load();
         rt::Toolbar *bar = main.designtoolbar;
         QCOMPARE(bar->count(), 21);
-        const QStringList captions = {"TextBox", "Label", "Multiline", "Drp-dwn", "List", "Image",
-                                      "Check", "Option", "Calendar"};
+        const QStringList captions = {u"TextBox"_s, u"Label"_s, u"Multiline"_s, u"Drp-dwn"_s, u"List"_s, u"Image"_s,
+                                      u"Check"_s, u"Option"_s, u"Calendar"_s};
         for (int i = 1; i <= 9; ++i)
             QCOMPARE(bar->caption(i), captions[i - 1]);
         QCOMPARE(bar->tooltip(1), QStringLiteral("Add a Single Line Textbox"));
@@ -137,15 +139,15 @@ private slots:
         QStringList bar;
         for (QAction *a : main.menuBar()->actions())
             bar << a->text();
-        QCOMPARE(bar, QStringList({"&File", "&Options", "&Help"}));
+        QCOMPARE(bar, QStringList({u"&File"_s, u"&Options"_s, u"&Help"_s}));
         QStringList file;
         for (QAction *a : main.mnufile->actions())
             file << a->text();
-        QCOMPARE(file, QStringList({"&New", "&Open", "&Save", "Save &As..", "&Exit"}));
+        QCOMPARE(file, QStringList({u"&New"_s, u"&Open"_s, u"&Save"_s, u"Save &As.."_s, u"&Exit"_s}));
         QStringList popup;
         for (QAction *a : main.mnuchangeprop->actions())
             popup << a->text();
-        QCOMPARE(popup, QStringList({"&Options Dialog", "&Delete Control", "&Exit Menu"}));
+        QCOMPARE(popup, QStringList({u"&Options Dialog"_s, u"&Delete Control"_s, u"&Exit Menu"_s}));
         for (QAction *a : main.menuBar()->actions() + main.mnufile->actions() + main.mnuchangeprop->actions())
             QVERIFY2(a->shortcut().isEmpty(), qPrintable(a->objectName()));
 

@@ -128,7 +128,7 @@ void buildEveryKind(Form1 &f, const QString &picture)
         const char *field;
         float top;
         QStringList items;
-    } combos[] = {{"Colour", 700, {"Red", "Green"}}, {"Size", 1200, {}}};
+    } combos[] = {{"Colour", 700, {QStringLiteral("Red"), QStringLiteral("Green")}}, {"Size", 1200, {}}};
     for (int i = 1; i <= 2; ++i) {
         rt::Control *pic = shown(f.combox1.Load(i));
         rt::Control *label = shown(f.comboboxlabel.Load(i));

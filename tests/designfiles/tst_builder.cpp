@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 
 namespace {
@@ -148,9 +150,9 @@ private slots:
         giveName(QStringLiteral("Paid"));
         projectfiles::checkdatafield(*canvas);
         QCOMPARE(answers->messages(),
-                 QStringList({"This TextBox - Textbox 1" + ending, "This TextBox - Textbox 3" + ending,
-                              "This TextBox - Textbox 3" + ending, "This TextBox - Textbox 3" + ending,
-                              "This CheckBox - Paid" + ending}));
+                 QStringList({u"This TextBox - Textbox 1"_s + ending, u"This TextBox - Textbox 3"_s + ending,
+                              u"This TextBox - Textbox 3"_s + ending, u"This TextBox - Textbox 3"_s + ending,
+                              u"This CheckBox - Paid"_s + ending}));
         QCOMPARE(canvas->textb1(1)->DataField, QStringLiteral("First"));
         QCOMPARE(canvas->textb1(3)->DataField, QStringLiteral("Third"));
         QCOMPARE(canvas->Check1(1)->DataField, QStringLiteral("Paid"));
@@ -171,8 +173,8 @@ private slots:
             giveName(QString::fromLatin1(n));
         projectfiles::checkdatafield(*canvas);
         QCOMPARE(answers->messages(),
-                 QStringList({"This ComboBox - Combo Box 1" + ending, "This ListBox - " + ending,
-                              "This Radio Button - Radio button 1" + ending, calendarMessage, calendarMessage}));
+                 QStringList({u"This ComboBox - Combo Box 1"_s + ending, u"This ListBox - "_s + ending,
+                              u"This Radio Button - Radio button 1"_s + ending, calendarMessage, calendarMessage}));
         QCOMPARE(canvas->comboxcombo(1)->DataField, QStringLiteral("Colour"));
         QCOMPARE(canvas->radiocap(1)->DataField, QStringLiteral("Small"));
         QVERIFY(canvas->radio1(1)->DataField.isEmpty());
@@ -269,9 +271,9 @@ private slots:
         QCOMPARE(answers->shown[1].kind, QStringLiteral("save"));
         QCOMPARE(dbname, QStringLiteral("orders"));
         QCOMPARE(columns(projects->filePath(QStringLiteral("orders.mdb"))),
-                 QStringList({"recnumber", "A", "B", "M", "C"}));
+                 QStringList({u"recnumber"_s, u"A"_s, u"B"_s, u"M"_s, u"C"_s}));
         QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))),
-                 QStringList({"recnumber", "A", "B", "M", "C"}));
+                 QStringList({u"recnumber"_s, u"A"_s, u"B"_s, u"M"_s, u"C"_s}));
         // The project file ends with the database; its copy does not.
         const Result<projectfile::Design> saved = projectfile::readFile(project);
         QVERIFY(saved.ok());
@@ -337,7 +339,7 @@ private slots:
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("empty.dbd")));
         projectfiles::createdatabase(*canvas);
-        QCOMPARE(columns(app->file(QStringLiteral("database/empty.mdb"))), QStringList({"recnumber"}));
+        QCOMPARE(columns(app->file(QStringLiteral("database/empty.mdb"))), QStringList({u"recnumber"_s}));
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the '\\Distribute\\empty' folder."));
@@ -370,7 +372,7 @@ private slots:
                                              "existing one)"),
                               QStringLiteral("Your Distributable database files have been created successfully! They "
                                              "are situated in the '\\Distribute\\orders' folder.")}));
-        QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))), QStringList({"recnumber", "Name"}));
+        QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))), QStringList({u"recnumber"_s, u"Name"_s}));
         QVERIFY(projectfile::readFile(project).ok());
         QVERIFY(gcabList(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))).contains(QStringLiteral("orders.mdb")));
     }
@@ -391,7 +393,7 @@ private slots:
                                 "the project under another name or in another folder, then click 'Create' again.")
                      .arg(templ));
         QCOMPARE(bytesOf(templ), before);
-        QCOMPARE(columns(templ), QStringList({"recnumber"}));
+        QCOMPARE(columns(templ), QStringList({u"recnumber"_s}));
         QCOMPARE(canvas->MousePointer(), 0);
 
         // A later Create elsewhere still has its template.
@@ -431,7 +433,7 @@ private slots:
                                              "or delete the controls that could not be saved, then click 'Create' "
                                              "again.")}));
         QCOMPARE(QDir(projects->filePath(QStringLiteral("saved"))).entryList(QDir::Files | QDir::Hidden),
-                 QStringList({"orders.dbd"}));
+                 QStringList({u"orders.dbd"_s}));
         QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QCOMPARE(canvas->MousePointer(), 0);
     }
@@ -445,7 +447,7 @@ private slots:
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
         projectfiles::createdatabase(*canvas);
         const QString mdb = app->file(QStringLiteral("database/shop.mdb"));
-        QCOMPARE(columns(mdb), QStringList({"recnumber", "Name"}));
+        QCOMPARE(columns(mdb), QStringList({u"recnumber"_s, u"Name"_s}));
         designfilepath = app->file(QStringLiteral("database/shop.dbd"));
         Form2 *form = Form2Instance::get();
         QVERIFY(form->datacontrol.recordset());
@@ -468,7 +470,7 @@ private slots:
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
         projectfiles::createdatabase(*canvas);
-        QCOMPARE(columns(mdb), QStringList({"recnumber", "Name", "Paid"}));
+        QCOMPARE(columns(mdb), QStringList({u"recnumber"_s, u"Name"_s, u"Paid"_s}));
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 
 class tst_packager : public QObject
@@ -101,15 +103,15 @@ private slots:
         QCOMPARE(projectfiles::buildpackage().error(), QString());
         const QDir result(app->file(QStringLiteral("distribute/orders")));
         QCOMPARE(result.entryList(QDir::Files, QDir::Name),
-                 QStringList({"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}));
+                 QStringList({u"KRVUse1.CAB"_s, u"KRVUse2.CAB"_s, u"KRVUse3.CAB"_s, u"KRVUse4.CAB"_s, u"setup.exe"_s, u"setup.lst"_s}));
         // 32 lines follow [Setup1 Files] in the template.
         QCOMPARE(addedSetupLines(result.filePath(QStringLiteral("setup.lst"))),
-                 QStringList({"File33=@orders.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
-                              "File34=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
-                              "file35=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
-                              "file36=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
-                              "file37=@map.jpg,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
-                              "file38=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"}));
+                 QStringList({u"File33=@orders.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
+                              u"File34=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
+                              u"file35=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
+                              u"file36=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
+                              u"file37=@map.jpg,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
+                              u"file38=@logo.bmp,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s}));
         const QStringList four = cabinet(result.filePath(QStringLiteral("KRVUse4.CAB")));
         for (const char *f : {"KRVUser.exe", "orders.mdb", "orders.dbd", "logo.bmp", "map.jpg"})
             QVERIFY2(four.contains(QString::fromLatin1(f)), f);
@@ -146,8 +148,8 @@ private slots:
         QCOMPARE(projectfiles::buildpackage().error(), QString());
         const QString list = app->file(QStringLiteral("distribute/orders/setup.lst"));
         QCOMPARE(addedSetupLines(list),
-                 QStringList({"File13=@orders.new.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0",
-                              "File14=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"}));
+                 QStringList({u"File13=@orders.new.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
+                              u"File14=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s}));
         const QStringList four = cabinet(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB")));
         QVERIFY(four.contains(QStringLiteral("orders.new.mdb")));
         QVERIFY(!four.contains(QStringLiteral("orders.mdb")));
@@ -175,7 +177,7 @@ private slots:
                                                  "the package failed: ")),
                  qPrintable(error));
         QCOMPARE(QDir(app->file(QStringLiteral("distribute/orders"))).entryList(QDir::Files, QDir::Name),
-                 QStringList({"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB"}));
+                 QStringList({u"KRVUse1.CAB"_s, u"KRVUse2.CAB"_s, u"KRVUse3.CAB"_s}));
     }
 
     void aFailingCabinetMakerSaysWhatItSaid()

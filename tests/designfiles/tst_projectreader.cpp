@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using projectfiles::SaveResult;
 
@@ -65,7 +67,7 @@ private slots:
         QCOMPARE(projectnamed, qint16(1));
         QCOMPARE(projectpath, path);
         QCOMPARE(projecttitle, QStringLiteral("orders.dbd"));
-        QCOMPARE(counts(), QStringList({"2", "1", "1", "1", "2", "1", "2", "3", "2"}));
+        QCOMPARE(counts(), QStringList({u"2"_s, u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"3"_s, u"2"_s}));
         QCOMPARE(f.Height(), 5055.0f);
         QCOMPARE(f.Width(), 10155.0f);
 
@@ -90,7 +92,7 @@ private slots:
         QCOMPARE(f.mltextframe1(1)->Width(), 2415.0f);
 
         QCOMPARE(f.comboxcombo(1)->DataField, QStringLiteral("Colour"));
-        QCOMPARE(f.comboxcombo(1)->items(), QStringList({"Red", "Green"}));
+        QCOMPARE(f.comboxcombo(1)->items(), QStringList({u"Red"_s, u"Green"_s}));
         QVERIFY(f.comboxcombo(2)->items().isEmpty());
         QVERIFY(!f.comboxcombo(1)->Visible());
         QCOMPARE(f.comboboxlabel(2)->Caption(), QStringLiteral("Size"));
@@ -98,7 +100,7 @@ private slots:
         QCOMPARE(f.comboboxlabel(2)->Top(), 1260.0f);
         QVERIFY(f.comboboxlabel(2)->Visible() && f.combox1(2)->Visible());
 
-        QCOMPARE(f.listbox1(1)->items(), QStringList({"North", "South", "East"}));
+        QCOMPARE(f.listbox1(1)->items(), QStringList({u"North"_s, u"South"_s, u"East"_s}));
         QCOMPARE(f.Image1(1)->Tag, folder + QStringLiteral("/logo.png"));
         QCOMPARE(f.Image1(1)->Picture().size(), QSize(32, 32));
         QCOMPARE(f.Check1(1)->Value(), 1);

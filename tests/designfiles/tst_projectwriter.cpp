@@ -15,6 +15,8 @@
 #include <QTest>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 using projectfiles::SaveResult;
 
@@ -328,7 +330,7 @@ private slots:
                                             "The design was not saved.")
                                  .arg(path)));
         QCOMPARE(designs::readAll(path), old);
-        QCOMPARE(QDir(app.file(QStringLiteral("projects"))).entryList(QDir::Files), QStringList({"keep.dbd"}));
+        QCOMPARE(QDir(app.file(QStringLiteral("projects"))).entryList(QDir::Files), QStringList({u"keep.dbd"_s}));
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // Runs the built cabinet maker in a staging folder "package/support" of a
 // temporary folder, as the packager does, and reads what it wrote with gcab.
 class tst_makecab : public QObject
@@ -48,9 +50,9 @@ private:
         QByteArray err;
     };
 
-    Run makecab(const QStringList &arguments = {"/f", "t.ddf"});
-    QString staged(const QString &name) const { return m_staging + "/" + name; }
-    QString packaged(const QString &name) const { return m_package + "/" + name; }
+    Run makecab(const QStringList &arguments = {u"/f"_s, u"t.ddf"_s});
+    QString staged(const QString &name) const { return m_staging + u"/"_s + name; }
+    QString packaged(const QString &name) const { return m_package + u"/"_s + name; }
     bool stage(const QString &name, const QByteArray &data);
     QStringList listed(const QString &cabinet, const char *option = "-t");
     bool extract(const QString &cabinet, const QString &folder);
@@ -93,14 +95,14 @@ QStringList tst_makecab::listed(const QString &cabinet, const char *option)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {QStringLiteral("<gcab failed: %1>")
                         .arg(QString::fromUtf8(process.readAllStandardError()))};
-    return QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 bool tst_makecab::extract(const QString &cabinet, const QString &folder)
 {
     QDir().mkpath(folder);
     QProcess process;
-    process.start(m_gcab, {"-x", "-C", folder, cabinet});
+    process.start(m_gcab, {u"-x"_s, u"-C"_s, folder, cabinet});
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
 }
@@ -144,14 +146,14 @@ void tst_makecab::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
-    m_package = m_root->path() + "/package";
-    m_staging = m_package + "/support";
+    m_package = m_root->path() + u"/package"_s;
+    m_staging = m_package + u"/support"_s;
     QVERIFY(QDir().mkpath(m_staging));
-    QVERIFY(stage("a.txt", "first file\r\n"));
-    QVERIFY(stage("b.txt", "second file\r\n"));
-    QVERIFY(stage("with blank.txt", "a name with a blank\r\n"));
-    QVERIFY(stage("sub/c.dat", QByteArray("\0\1\2 in a subfolder", 19)));
-    QVERIFY(stage("empty.dat", QByteArray()));
+    QVERIFY(stage(u"a.txt"_s, "first file\r\n"));
+    QVERIFY(stage(u"b.txt"_s, "second file\r\n"));
+    QVERIFY(stage(u"with blank.txt"_s, "a name with a blank\r\n"));
+    QVERIFY(stage(u"sub/c.dat"_s, QByteArray("\0\1\2 in a subfolder", 19)));
+    QVERIFY(stage(u"empty.dat"_s, QByteArray()));
 }
 
 void tst_makecab::cleanup()
@@ -169,8 +171,8 @@ void tst_makecab::twoCabinetsAndAStoredOne()
         for (int i = 0; i < 64; ++i)
             big += char(random.bounded(256));
     }
-    QVERIFY(stage("big.bin", big));
-    QVERIFY(stage("t.ddf", "; two cabinets, the second one stored\r\n"
+    QVERIFY(stage(u"big.bin"_s, big));
+    QVERIFY(stage(u"t.ddf"_s, "; two cabinets, the second one stored\r\n"
                            ".Set CabinetNameTemplate=\"T*.CAB\"\r\n"
                            ".Set DiskDirectoryTemplate=..\r\n"
                            "   ; an indented comment\r\n"
@@ -189,25 +191,25 @@ void tst_makecab::twoCabinetsAndAStoredOne()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("../T1.CAB: 4 files, MSZIP\n../T2.CAB: 2 files, stored\n"));
-    QCOMPARE(entries(m_package), QStringList({"support", "T1.CAB", "T2.CAB"}));
+    QCOMPARE(entries(m_package), QStringList({u"support"_s, u"T1.CAB"_s, u"T2.CAB"_s}));
 
-    QCOMPARE(listed(packaged("T1.CAB")),
-             QStringList({"a.txt", "big.bin", "renamed blank.txt", "docs\\c.dat"}));
-    QCOMPARE(listed(packaged("T2.CAB")), QStringList({"c.dat", "empty.dat"}));
-    QCOMPARE(compressionOf(packaged("T1.CAB")), 1);
-    QCOMPARE(compressionOf(packaged("T2.CAB")), 0);
+    QCOMPARE(listed(packaged(u"T1.CAB"_s)),
+             QStringList({u"a.txt"_s, u"big.bin"_s, u"renamed blank.txt"_s, u"docs\\c.dat"_s}));
+    QCOMPARE(listed(packaged(u"T2.CAB"_s)), QStringList({u"c.dat"_s, u"empty.dat"_s}));
+    QCOMPARE(compressionOf(packaged(u"T1.CAB"_s)), 1);
+    QCOMPARE(compressionOf(packaged(u"T2.CAB"_s)), 0);
 
-    const QString one = m_root->path() + "/one";
-    const QString two = m_root->path() + "/two";
-    QVERIFY(extract(packaged("T1.CAB"), one));
-    QVERIFY(extract(packaged("T2.CAB"), two));
-    QCOMPARE(contents(one + "/a.txt"), contents(staged("a.txt")));
-    QCOMPARE(contents(one + "/big.bin"), big);
-    QCOMPARE(contents(one + "/renamed blank.txt"), contents(staged("with blank.txt")));
-    QCOMPARE(contents(one + "/docs/c.dat"), contents(staged("sub/c.dat")));
-    QCOMPARE(contents(two + "/c.dat"), contents(staged("sub/c.dat")));
-    QCOMPARE(contents(two + "/empty.dat"), QByteArray());
-    QCOMPARE(entries(two), QStringList({"c.dat", "empty.dat"}));
+    const QString one = m_root->path() + u"/one"_s;
+    const QString two = m_root->path() + u"/two"_s;
+    QVERIFY(extract(packaged(u"T1.CAB"_s), one));
+    QVERIFY(extract(packaged(u"T2.CAB"_s), two));
+    QCOMPARE(contents(one + u"/a.txt"_s), contents(staged(u"a.txt"_s)));
+    QCOMPARE(contents(one + u"/big.bin"_s), big);
+    QCOMPARE(contents(one + u"/renamed blank.txt"_s), contents(staged(u"with blank.txt"_s)));
+    QCOMPARE(contents(one + u"/docs/c.dat"_s), contents(staged(u"sub/c.dat"_s)));
+    QCOMPARE(contents(two + u"/c.dat"_s), contents(staged(u"sub/c.dat"_s)));
+    QCOMPARE(contents(two + u"/empty.dat"_s), QByteArray());
+    QCOMPARE(entries(two), QStringList({u"c.dat"_s, u"empty.dat"_s}));
 }
 
 void tst_makecab::compression_data()
@@ -233,35 +235,35 @@ void tst_makecab::compression()
 {
     QFETCH(QByteArray, ddf);
     QFETCH(int, type);
-    QVERIFY(stage("t.ddf", ddf));
+    QVERIFY(stage(u"t.ddf"_s, ddf));
 
     const Run run = makecab();
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(compressionOf(staged("1.cab")), type);
-    QCOMPARE(listed(staged("1.cab")), QStringList({"a.txt", "b.txt"}));
-    const QString out = m_root->path() + "/out";
-    QVERIFY(extract(staged("1.cab"), out));
-    QCOMPARE(contents(out + "/a.txt"), contents(staged("a.txt")));
-    QCOMPARE(contents(out + "/b.txt"), contents(staged("b.txt")));
+    QCOMPARE(compressionOf(staged(u"1.cab"_s)), type);
+    QCOMPARE(listed(staged(u"1.cab"_s)), QStringList({u"a.txt"_s, u"b.txt"_s}));
+    const QString out = m_root->path() + u"/out"_s;
+    QVERIFY(extract(staged(u"1.cab"_s), out));
+    QCOMPARE(contents(out + u"/a.txt"_s), contents(staged(u"a.txt"_s)));
+    QCOMPARE(contents(out + u"/b.txt"_s), contents(staged(u"b.txt"_s)));
 }
 
 void tst_makecab::cabinetOffCopiesUnpacked()
 {
-    QVERIFY(stage("setup.exe", "MZ the setup program"));
-    QVERIFY(QFile::setPermissions(staged("setup.exe"),
+    QVERIFY(stage(u"setup.exe"_s, "MZ the setup program"));
+    QVERIFY(QFile::setPermissions(staged(u"setup.exe"_s),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // Outputs of an earlier run are replaced.
-    QFile old(packaged("setup.exe"));
+    QFile old(packaged(u"setup.exe"_s));
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("an older setup program");
     old.close();
-    QFile oldCabinet(packaged("P1.CAB"));
+    QFile oldCabinet(packaged(u"P1.CAB"_s));
     QVERIFY(oldCabinet.open(QIODevice::WriteOnly));
     oldCabinet.write("not a cabinet");
     oldCabinet.close();
 
-    QVERIFY(stage("t.ddf", ".Set DiskDirectoryTemplate=..\n"
+    QVERIFY(stage(u"t.ddf"_s, ".Set DiskDirectoryTemplate=..\n"
                            ".Set CabinetNameTemplate=P*.CAB\n"
                            "a.txt\n"
                            ".Set Cabinet=off\n"
@@ -277,17 +279,17 @@ void tst_makecab::cabinetOffCopiesUnpacked()
                                  "../copy of blank.txt: copied from with blank.txt\n"
                                  "../P1.CAB: 2 files, MSZIP\n"));
     QCOMPARE(entries(m_package),
-             QStringList({"copy of blank.txt", "P1.CAB", "setup.exe", "support"}));
-    QCOMPARE(contents(packaged("setup.exe")), contents(staged("setup.exe")));
-    QVERIFY(QFileInfo(packaged("setup.exe")).isExecutable());
-    QCOMPARE(contents(packaged("copy of blank.txt")), contents(staged("with blank.txt")));
+             QStringList({u"copy of blank.txt"_s, u"P1.CAB"_s, u"setup.exe"_s, u"support"_s}));
+    QCOMPARE(contents(packaged(u"setup.exe"_s)), contents(staged(u"setup.exe"_s)));
+    QVERIFY(QFileInfo(packaged(u"setup.exe"_s)).isExecutable());
+    QCOMPARE(contents(packaged(u"copy of blank.txt"_s)), contents(staged(u"with blank.txt"_s)));
     // The cabinet stays open while files are copied, and gets neither copy.
-    QCOMPARE(listed(packaged("P1.CAB")), QStringList({"a.txt", "b.txt"}));
+    QCOMPARE(listed(packaged(u"P1.CAB"_s)), QStringList({u"a.txt"_s, u"b.txt"_s}));
 }
 
 void tst_makecab::numbersRunWithoutGaps()
 {
-    QVERIFY(stage("t.ddf", ".New Cabinet\n"
+    QVERIFY(stage(u"t.ddf"_s, ".New Cabinet\n"
                            "a.txt\n"
                            ".New Cabinet\n"
                            ".New Cabinet\n"
@@ -298,13 +300,13 @@ void tst_makecab::numbersRunWithoutGaps()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("1.cab: 1 file, MSZIP\n2.cab: 1 file, MSZIP\n"));
-    QCOMPARE(listed(staged("1.cab")), QStringList({"a.txt"}));
-    QCOMPARE(listed(staged("2.cab")), QStringList({"b.txt"}));
-    QVERIFY(!QFile::exists(staged("3.cab")));
+    QCOMPARE(listed(staged(u"1.cab"_s)), QStringList({u"a.txt"_s}));
+    QCOMPARE(listed(staged(u"2.cab"_s)), QStringList({u"b.txt"_s}));
+    QVERIFY(!QFile::exists(staged(u"3.cab"_s)));
 
     // Settings and no file: a run that makes nothing.
     const QStringList before = entries(m_staging);
-    QVERIFY(stage("t.ddf", ".Set CabinetNameTemplate=X*.CAB\n.New Cabinet\n"));
+    QVERIFY(stage(u"t.ddf"_s, ".Set CabinetNameTemplate=X*.CAB\n.New Cabinet\n"));
     run = makecab();
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
@@ -314,7 +316,7 @@ void tst_makecab::numbersRunWithoutGaps()
 
 void tst_makecab::repeatedFileIsPackedOnce()
 {
-    QVERIFY(stage("t.ddf", "a.txt\n"
+    QVERIFY(stage(u"t.ddf"_s, "a.txt\n"
                            "b.txt\n"
                            "\"a.txt\"\n"
                            "a.txt A.TXT\n"
@@ -322,7 +324,7 @@ void tst_makecab::repeatedFileIsPackedOnce()
     const Run run = makecab();
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(listed(staged("1.cab")), QStringList({"a.txt", "b.txt", "copy.txt"}));
+    QCOMPARE(listed(staged(u"1.cab"_s)), QStringList({u"a.txt"_s, u"b.txt"_s, u"copy.txt"_s}));
 }
 
 void tst_makecab::windows1252Names_data()
@@ -338,16 +340,16 @@ void tst_makecab::windows1252Names()
     QFETCH(QByteArray, ddf);
     const QString name = QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac.txt");
     QVERIFY(stage(name, "a name beyond ASCII"));
-    QVERIFY(stage("t.ddf", ddf));
+    QVERIFY(stage(u"t.ddf"_s, ddf));
 
     const Run run = makecab();
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(listed(staged("1.cab")), QStringList({name}));
+    QCOMPARE(listed(staged(u"1.cab"_s)), QStringList({name}));
     // Marked as a UTF-8 name (0x80) beside the archive bit (0x20).
-    const QStringList details = listed(staged("1.cab"), "-l");
+    const QStringList details = listed(staged(u"1.cab"_s), "-l");
     QCOMPARE(details.size(), 1);
-    QVERIFY2(details[0].endsWith(" 0xa0", Qt::CaseInsensitive), qPrintable(details[0]));
+    QVERIFY2(details[0].endsWith(u" 0xa0"_s, Qt::CaseInsensitive), qPrintable(details[0]));
 }
 
 void tst_makecab::rejected_data()
@@ -460,8 +462,8 @@ void tst_makecab::rejected()
 {
     QFETCH(QByteArray, ddf);
     QFETCH(QByteArray, message);
-    QVERIFY(stage("up\\..\\a.txt", "a name that climbs inside a cabinet"));
-    QVERIFY(stage("t.ddf", ddf));
+    QVERIFY(stage(u"up\\..\\a.txt"_s, "a name that climbs inside a cabinet"));
+    QVERIFY(stage(u"t.ddf"_s, ddf));
     const QStringList before = entries(m_staging);
 
     const Run run = makecab();
@@ -469,7 +471,7 @@ void tst_makecab::rejected()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(entries(m_staging), before);
-    QCOMPARE(entries(m_package), QStringList({"support"}));
+    QCOMPARE(entries(m_package), QStringList({u"support"_s}));
 }
 
 void tst_makecab::unwritable_data()
@@ -497,15 +499,15 @@ void tst_makecab::unwritable()
     QFETCH(QByteArray, ddf);
     QFETCH(QByteArray, message);
     // A cabinet of an earlier run, which a failed run must leave alone.
-    QVERIFY(stage("1.cab", "the cabinet of an earlier run"));
-    QVERIFY(stage("t.ddf", ddf));
+    QVERIFY(stage(u"1.cab"_s, "the cabinet of an earlier run"));
+    QVERIFY(stage(u"t.ddf"_s, ddf));
     const QStringList before = entries(m_staging);
 
     const Run run = makecab();
     QCOMPARE(run.err, message);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(entries(m_staging), before);
-    QCOMPARE(contents(staged("1.cab")), QByteArray("the cabinet of an earlier run"));
+    QCOMPARE(contents(staged(u"1.cab"_s)), QByteArray("the cabinet of an earlier run"));
 }
 
 void tst_makecab::cabinetLimits_data()
@@ -534,12 +536,12 @@ void tst_makecab::cabinetLimits()
         QVERIFY(file.resize(sizes[i]));
         ddf += name.toLatin1() + "\n";
     }
-    QVERIFY(stage("t.ddf", ddf));
+    QVERIFY(stage(u"t.ddf"_s, ddf));
 
     const Run run = makecab();
     QCOMPARE(run.err, message);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(!QFile::exists(staged("1.cab")));
+    QVERIFY(!QFile::exists(staged(u"1.cab"_s)));
 }
 
 void tst_makecab::commandLine_data()
@@ -549,15 +551,15 @@ void tst_makecab::commandLine_data()
     QTest::addColumn<QByteArray>("message");
 
     const QByteArray usage = "usage: makecab /f <directive file>\n";
-    QTest::newRow("slash f") << QStringList{"/f", "t.ddf"} << 0 << QByteArray();
-    QTest::newRow("dash f") << QStringList{"-f", "t.ddf"} << 0 << QByteArray();
+    QTest::newRow("slash f") << QStringList{u"/f"_s, u"t.ddf"_s} << 0 << QByteArray();
+    QTest::newRow("dash f") << QStringList{u"-f"_s, u"t.ddf"_s} << 0 << QByteArray();
     QTest::newRow("no arguments") << QStringList{} << 1 << usage;
-    QTest::newRow("option only") << QStringList{"/f"} << 1 << usage;
-    QTest::newRow("empty file name") << QStringList{"/f", ""} << 1 << usage;
-    QTest::newRow("unknown option") << QStringList{"/x", "t.ddf"} << 1 << usage;
-    QTest::newRow("extra argument") << QStringList{"/f", "t.ddf", "more"} << 1 << usage;
+    QTest::newRow("option only") << QStringList{u"/f"_s} << 1 << usage;
+    QTest::newRow("empty file name") << QStringList{u"/f"_s, u""_s} << 1 << usage;
+    QTest::newRow("unknown option") << QStringList{u"/x"_s, u"t.ddf"_s} << 1 << usage;
+    QTest::newRow("extra argument") << QStringList{u"/f"_s, u"t.ddf"_s, u"more"_s} << 1 << usage;
     QTest::newRow("missing directive file")
-            << QStringList{"/f", "nope.ddf"} << 1
+            << QStringList{u"/f"_s, u"nope.ddf"_s} << 1
             << QByteArray("makecab: cannot open directive file \"nope.ddf\": No such file or directory\n");
 }
 
@@ -566,12 +568,12 @@ void tst_makecab::commandLine()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, message);
-    QVERIFY(stage("t.ddf", "a.txt\n"));
+    QVERIFY(stage(u"t.ddf"_s, "a.txt\n"));
 
     const Run run = makecab(arguments);
     QCOMPARE(run.err, message);
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(QFile::exists(staged("1.cab")), exitCode == 0);
+    QCOMPARE(QFile::exists(staged(u"1.cab"_s)), exitCode == 0);
 }
 
 void tst_makecab::shippedTemplate_data()
@@ -581,11 +583,11 @@ void tst_makecab::shippedTemplate_data()
 
     QTest::newRow("database and project file")
             << QByteArray("\"proj.mdb\"\r\n\"proj.dbd\"\r\n")
-            << QStringList{"proj.mdb", "proj.dbd"};
+            << QStringList{u"proj.mdb"_s, u"proj.dbd"_s};
     QTest::newRow("updated database and pictures")
             << QByteArray("\"proj.new.mdb\"\r\n\"proj.dbd\"\r\n\"logo.bmp\"\r\n"
                           "\"my photo.jpg\"\r\n\"logo.bmp\"\r\n")
-            << QStringList{"proj.new.mdb", "proj.dbd", "logo.bmp", "my photo.jpg"};
+            << QStringList{u"proj.new.mdb"_s, u"proj.dbd"_s, u"logo.bmp"_s, u"my photo.jpg"_s};
 }
 
 void tst_makecab::shippedTemplate()
@@ -593,35 +595,35 @@ void tst_makecab::shippedTemplate()
     QFETCH(QByteArray, appended);
     QFETCH(QStringList, designFiles);
 
-    const QStringList helpers = {"dao350.dll", "msvcrt40.dll", "setup1.exe", "st6unst.exe"};
+    const QStringList helpers = {u"dao350.dll"_s, u"msvcrt40.dll"_s, u"setup1.exe"_s, u"st6unst.exe"_s};
     const QStringList runtime = {
-        "msvbvm60.dll", "oleaut32.dll", "olepro32.dll", "asycfilt.dll", "stdole2.tlb",
-        "comcat.dll", "msjet35.dll", "msjter35.dll", "msjint35.dll", "vbajet32.dll",
-        "expsrv.dll", "msrd2x35.dll", "msrepl35.dll", "vb5db.dll", "msscript.ocx",
-        "mscomctl.ocx", "mscomct2.ocx", "comdlg32.ocx", "msadodc.ocx", "msstdfmt.dll",
-        "itss.dll", "itircl.dll", "hh.exe", "vb6stkit.dll", "hhctrl.ocx"};
-    const QStringList userProgram = {"KRVUser.exe", "KRVUser.chm", "dbpreview.ini"};
+        u"msvbvm60.dll"_s, u"oleaut32.dll"_s, u"olepro32.dll"_s, u"asycfilt.dll"_s, u"stdole2.tlb"_s,
+        u"comcat.dll"_s, u"msjet35.dll"_s, u"msjter35.dll"_s, u"msjint35.dll"_s, u"vbajet32.dll"_s,
+        u"expsrv.dll"_s, u"msrd2x35.dll"_s, u"msrepl35.dll"_s, u"vb5db.dll"_s, u"msscript.ocx"_s,
+        u"mscomctl.ocx"_s, u"mscomct2.ocx"_s, u"comdlg32.ocx"_s, u"msadodc.ocx"_s, u"msstdfmt.dll"_s,
+        u"itss.dll"_s, u"itircl.dll"_s, u"hh.exe"_s, u"vb6stkit.dll"_s, u"hhctrl.ocx"_s};
+    const QStringList userProgram = {u"KRVUser.exe"_s, u"KRVUser.chm"_s, u"dbpreview.ini"_s};
     QCOMPARE(runtime.size(), 25);
 
     for (const QString &name : helpers + runtime + userProgram + designFiles)
         QVERIFY(stage(name, "stand-in for " + name.toUtf8() + "\r\n"));
-    QVERIFY(stage("setup.exe", "stand-in for the setup program\r\n"));
-    QVERIFY(stage("setup.lst", "[Setup1 Files]\r\nFile1=@KRVUser.exe\r\nFile2=@proj.mdb\r\n"));
-    QVERIFY(stage("makecab.exe", "the cabinet maker itself, staged beside the files"));
+    QVERIFY(stage(u"setup.exe"_s, "stand-in for the setup program\r\n"));
+    QVERIFY(stage(u"setup.lst"_s, "[Setup1 Files]\r\nFile1=@KRVUser.exe\r\nFile2=@proj.mdb\r\n"));
+    QVERIFY(stage(u"makecab.exe"_s, "the cabinet maker itself, staged beside the files"));
     QByteArray ddf = contents(QStringLiteral(KRV_MAKECAB_TEMPLATE));
     QVERIFY(ddf.endsWith('\n'));
-    QVERIFY(stage("project1.ddf", ddf + appended));
+    QVERIFY(stage(u"project1.ddf"_s, ddf + appended));
 
-    const Run run = makecab({"/f", "project1.ddf"});
+    const Run run = makecab({u"/f"_s, u"project1.ddf"_s});
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(entries(m_package),
-             QStringList({"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB",
-                          "setup.exe", "setup.lst", "support"}));
-    QCOMPARE(contents(packaged("setup.exe")), contents(staged("setup.exe")));
-    QCOMPARE(contents(packaged("setup.lst")), contents(staged("setup.lst")));
+             QStringList({u"KRVUse1.CAB"_s, u"KRVUse2.CAB"_s, u"KRVUse3.CAB"_s, u"KRVUse4.CAB"_s,
+                          u"setup.exe"_s, u"setup.lst"_s, u"support"_s}));
+    QCOMPARE(contents(packaged(u"setup.exe"_s)), contents(staged(u"setup.exe"_s)));
+    QCOMPARE(contents(packaged(u"setup.lst"_s)), contents(staged(u"setup.lst"_s)));
 
-    const QStringList fourth = listed(packaged("KRVUse4.CAB"));
+    const QStringList fourth = listed(packaged(u"KRVUse4.CAB"_s));
     QCOMPARE(fourth, userProgram + designFiles);
 
     // Every fixed file lands in exactly one of the first three cabinets, each
@@ -643,7 +645,7 @@ void tst_makecab::shippedTemplate()
         const QString out = m_root->path() + QStringLiteral("/cab%1").arg(number);
         QVERIFY(extract(packaged(QStringLiteral("KRVUse%1.CAB").arg(number)), out));
         for (const QString &name : entries(out))
-            QCOMPARE(contents(out + "/" + name), contents(staged(name)));
+            QCOMPARE(contents(out + u"/"_s + name), contents(staged(name)));
     }
 }
 

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace Module1;
 namespace tb = toolbarbutton;
 
@@ -136,7 +138,7 @@ private slots:
         QStringList seen;
         m_dialogs->onModal(QStringLiteral("Form2"), [&](rt::Form *form) {
             auto *f = qobject_cast<Form2 *>(form);
-            QCOMPARE(panels(f), (QStringList{"0", "0", "VIEW"}));
+            QCOMPARE(panels(f), (QStringList{u"0"_s, u"0"_s, u"VIEW"_s}));
             // Add, Upd, Upd, Quit: two records stored.
             press(f, tb::Add);
             type(f->textb1(1), QStringLiteral("Ann"));
@@ -164,8 +166,8 @@ private slots:
             f->close();
         });
         pressRun();
-        QCOMPARE(seen, (QStringList{"2 2 VIEW", "2 2 VIEW", "2 1 EDIT", "2 2 VIEW"}));
-        QCOMPARE(rows(mdb), (QStringList{"1|Ann|-1", "2|Bobby|0"}));
+        QCOMPARE(seen, (QStringList{u"2 2 VIEW"_s, u"2 2 VIEW"_s, u"2 1 EDIT"_s, u"2 2 VIEW"_s}));
+        QCOMPARE(rows(mdb), (QStringList{u"1|Ann|-1"_s, u"2|Bobby|0"_s}));
     }
 
     void exitGoesThroughTheDesignersExit_data()
@@ -207,7 +209,7 @@ private slots:
             f->close();
         });
         pressRun();
-        QCOMPARE(m_dialogs->messages(), QStringList{"Do you wish to save any changes before exiting?"});
+        QCOMPARE(m_dialogs->messages(), QStringList{u"Do you wish to save any changes before exiting?"_s});
         for (const rt::ScriptedDialogs::Shown &shown : m_dialogs->shown) {
             if (shown.kind == QLatin1String("msgbox"))
                 QCOMPARE(shown.style, int(rt::vbYesNoCancel));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Copies as the programs make them: a copy never destroys the file it
 // replaces or the file it copies from, and a picture path is only ever read
 // as a picture.
@@ -47,7 +49,7 @@ private slots:
         QVERIFY(rt::copyFile(path(QStringLiteral("a.mdb")), path(QStringLiteral("b.mdb"))).ok());
         QCOMPARE(bytesOf(path(QStringLiteral("b.mdb"))), QByteArray("new"));
         QCOMPARE(bytesOf(path(QStringLiteral("a.mdb"))), QByteArray("new"));
-        QCOMPARE(files(), QStringList({"a.mdb", "b.mdb"}));
+        QCOMPARE(files(), QStringList({u"a.mdb"_s, u"b.mdb"_s}));
     }
 
     void aCopyOntoItselfKeepsTheFile_data()
@@ -67,7 +69,7 @@ private slots:
         const Result<> r = rt::copyFile(path(QStringLiteral("orders.mdb")), path(spelling));
         QVERIFY2(r.ok(), qPrintable(r.error()));
         QCOMPARE(bytesOf(path(QStringLiteral("orders.mdb"))), QByteArray("the records"));
-        QCOMPARE(files(), QStringList({"link.mdb", "orders.mdb"}));
+        QCOMPARE(files(), QStringList({u"link.mdb"_s, u"orders.mdb"_s}));
     }
 
     // Reading this process's memory from its start fails after the file has
@@ -81,7 +83,7 @@ private slots:
                                           .arg(path(QStringLiteral("orders.mdb")))),
                  qPrintable(r.error()));
         QCOMPARE(bytesOf(path(QStringLiteral("orders.mdb"))), QByteArray("the old database"));
-        QCOMPARE(files(), QStringList({"orders.mdb"}));
+        QCOMPARE(files(), QStringList({u"orders.mdb"_s}));
     }
 
     void aMissingSourceLeavesTheTarget()
