@@ -14,6 +14,11 @@ namespace projectfile {
 
 namespace {
 
+// Where the font's size stands among a look's values: a label's comes last,
+// after the bold and italic flags; a check box's and an option button's
+// follow the font's name.
+enum class LookOrder { sizeLast, sizeAfterName };
+
 // Reads one section's values in order; the first failure is kept.
 class SectionReader
 {
@@ -38,6 +43,18 @@ public:
         single(&g->left, left.constData());
         single(&g->height, height.constData());
         single(&g->width, width.constData());
+    }
+    // ForeColor, the font's name, then its size and flags in `order`.
+    void look(Look *l, LookOrder order)
+    {
+        int32(&l->foreColor, "ForeColor");
+        str(&l->fontName, "FontName");
+        if (order == LookOrder::sizeAfterName)
+            single(&l->fontSize, "FontSize");
+        boolean(&l->fontBold, "FontBold");
+        boolean(&l->fontItalic, "FontItalic");
+        if (order == LookOrder::sizeLast)
+            single(&l->fontSize, "FontSize");
     }
     // "[List Contents]", the items, "[End List Contents]".
     void list(QStringList *items)
@@ -113,11 +130,7 @@ Result<Design> parse(const QByteArray &bytes)
             SectionReader s(r, h, int(d.labels.size()) + 1);
             s.str(&l.caption, "Caption");
             s.tlhw(&l.g);
-            s.int32(&l.foreColor, "ForeColor");
-            s.str(&l.fontName, "font name");
-            s.boolean(&l.fontBold, "FontBold");
-            s.boolean(&l.fontItalic, "FontItalic");
-            s.single(&l.fontSize, "FontSize");
+            s.look(&l, LookOrder::sizeLast);
             error = s.error();
             d.labels << l;
         } else if (h == sections::multilinetext) {
@@ -161,11 +174,7 @@ Result<Design> parse(const QByteArray &bytes)
             s.str(&c.caption, "Caption");
             s.tlhw(&c.g);
             s.int16(&c.value, "Value");
-            s.int32(&c.foreColor, "ForeColor");
-            s.str(&c.fontName, "FontName");
-            s.single(&c.fontSize, "FontSize");
-            s.boolean(&c.fontBold, "FontBold");
-            s.boolean(&c.fontItalic, "FontItalic");
+            s.look(&c, LookOrder::sizeAfterName);
             error = s.error();
             d.checks << c;
         } else if (h == sections::radiobutton) {
@@ -175,11 +184,7 @@ Result<Design> parse(const QByteArray &bytes)
             s.str(&o.caption, "Caption");
             s.tlhw(&o.g);
             s.boolean(&o.value, "Value");
-            s.int32(&o.foreColor, "ForeColor");
-            s.str(&o.fontName, "FontName");
-            s.single(&o.fontSize, "FontSize");
-            s.boolean(&o.fontBold, "FontBold");
-            s.boolean(&o.fontItalic, "FontItalic");
+            s.look(&o, LookOrder::sizeAfterName);
             s.str(&o.tag, "Tag");
             error = s.error();
             d.radios << o;
@@ -282,6 +287,17 @@ Result<QByteArray> write(const Design &d)
         w.writeSingle(g.height);
         w.writeSingle(g.width);
     };
+    // The same values in the same order as SectionReader::look reads them.
+    auto look = [&](const Look &l, LookOrder order) {
+        w.writeInt32(l.foreColor);
+        w.writeString(l.fontName);
+        if (order == LookOrder::sizeAfterName)
+            w.writeSingle(l.fontSize);
+        w.writeBool(l.fontBold);
+        w.writeBool(l.fontItalic);
+        if (order == LookOrder::sizeLast)
+            w.writeSingle(l.fontSize);
+    };
     // An item that reads as the end marker would end the list early when
     // the file is read back; the encoding cannot hold it.
     QString listError;
@@ -309,11 +325,7 @@ Result<QByteArray> write(const Design &d)
         w.writeString(sections::label);
         w.writeString(l.caption);
         tlhw(l.g);
-        w.writeInt32(l.foreColor);
-        w.writeString(l.fontName);
-        w.writeBool(l.fontBold);
-        w.writeBool(l.fontItalic);
-        w.writeSingle(l.fontSize);
+        look(l, LookOrder::sizeLast);
     }
     for (const Multiline &m : d.multilines) {
         w.writeString(sections::multilinetext);
@@ -347,11 +359,7 @@ Result<QByteArray> write(const Design &d)
         w.writeString(c.caption);
         tlhw(c.g);
         w.writeInt16(c.value);
-        w.writeInt32(c.foreColor);
-        w.writeString(c.fontName);
-        w.writeSingle(c.fontSize);
-        w.writeBool(c.fontBold);
-        w.writeBool(c.fontItalic);
+        look(c, LookOrder::sizeAfterName);
     }
     for (const Radio &o : d.radios) {
         w.writeString(sections::radiobutton);
@@ -359,11 +367,7 @@ Result<QByteArray> write(const Design &d)
         w.writeString(o.caption);
         tlhw(o.g);
         w.writeBool(o.value);
-        w.writeInt32(o.foreColor);
-        w.writeString(o.fontName);
-        w.writeSingle(o.fontSize);
-        w.writeBool(o.fontBold);
-        w.writeBool(o.fontItalic);
+        look(o, LookOrder::sizeAfterName);
         w.writeString(o.tag);
     }
     for (const Frame &f : d.frames) {
