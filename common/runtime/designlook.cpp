@@ -54,52 +54,31 @@ public:
         int frames = 0;
         for (const KindInfo &kind : allkinds()) {
             switch (kind.kind) {
-            case controlkind::textbox:
-                for (const Textbox &e : d.textboxes)
-                    textbox(kind, e, ++textboxcount);
-                break;
-            case controlkind::label:
-                for (const Label &e : d.labels)
-                    label(kind, e, ++labelcount);
-                break;
-            case controlkind::multilinetext:
-                for (const Multiline &e : d.multilines)
-                    multiline(kind, e, ++multilinecount);
-                break;
-            case controlkind::combobox:
-                for (const Combo &e : d.combos)
-                    combo(kind, e, ++comboboxcount);
-                break;
-            case controlkind::listbox:
-                for (const ListBox &e : d.listboxes)
-                    listbox(kind, e, ++listboxcount);
-                break;
-            case controlkind::image:
-                for (const Image &e : d.images)
-                    image(kind, e, ++imagecount);
-                break;
-            case controlkind::checkbox:
-                for (const Check &e : d.checks)
-                    check(kind, e, ++checkboxcount);
-                break;
-            case controlkind::radiobutton:
-                for (const Radio &e : d.radios)
-                    radio(kind, e, ++radiocount);
-                break;
-            case controlkind::radioframe:
-                for (const Frame &e : d.frames)
-                    frame(kind, e, ++frames);
-                break;
-            case controlkind::calendar:
-                for (const Calendar &e : d.calendars)
-                    calendar(kind, e, ++calendarcount);
-                break;
+            case controlkind::textbox: each(kind, d.textboxes, textboxcount, &DesignBuilder::textbox); break;
+            case controlkind::label: each(kind, d.labels, labelcount, &DesignBuilder::label); break;
+            case controlkind::multilinetext: each(kind, d.multilines, multilinecount, &DesignBuilder::multiline); break;
+            case controlkind::combobox: each(kind, d.combos, comboboxcount, &DesignBuilder::combo); break;
+            case controlkind::listbox: each(kind, d.listboxes, listboxcount, &DesignBuilder::listbox); break;
+            case controlkind::image: each(kind, d.images, imagecount, &DesignBuilder::image); break;
+            case controlkind::checkbox: each(kind, d.checks, checkboxcount, &DesignBuilder::check); break;
+            case controlkind::radiobutton: each(kind, d.radios, radiocount, &DesignBuilder::radio); break;
+            case controlkind::radioframe: each(kind, d.frames, frames, &DesignBuilder::frame); break;
+            case controlkind::calendar: each(kind, d.calendars, calendarcount, &DesignBuilder::calendar); break;
             }
         }
         return frames;
     }
 
 private:
+    // Builds a kind's elements in file order, counting them in `count`.
+    template <class Element, class Count>
+    void each(const KindInfo &kind, const QList<Element> &elements, Count &count,
+              void (DesignBuilder::*build)(const KindInfo &, const Element &, int))
+    {
+        for (const Element &e : elements)
+            (this->*build)(kind, e, ++count);
+    }
+
     // Element k as a fresh copy of its template. The form has been emptied,
     // so the index is free; should an element have been left there all the
     // same, the file's element takes its place.

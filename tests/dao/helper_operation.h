@@ -19,41 +19,25 @@ using Outcome = decltype(std::declval<dao::Recordset &>().MoveFirst());
 using Operation = std::function<Outcome(dao::Recordset &)>;
 using Operations = QList<Operation>;
 
-inline Operation moveFirst()
+// One of the recordset's operations without arguments.
+template <Outcome (dao::Recordset::*method)()>
+Operation call()
 {
-    return [](dao::Recordset &rs) { return rs.MoveFirst(); };
+    return [](dao::Recordset &rs) { return (rs.*method)(); };
 }
-inline Operation moveLast()
-{
-    return [](dao::Recordset &rs) { return rs.MoveLast(); };
-}
-inline Operation moveNext()
-{
-    return [](dao::Recordset &rs) { return rs.MoveNext(); };
-}
-inline Operation movePrevious()
-{
-    return [](dao::Recordset &rs) { return rs.MovePrevious(); };
-}
+
+inline const Operation moveFirst = call<&dao::Recordset::MoveFirst>();
+inline const Operation moveLast = call<&dao::Recordset::MoveLast>();
+inline const Operation moveNext = call<&dao::Recordset::MoveNext>();
+inline const Operation movePrevious = call<&dao::Recordset::MovePrevious>();
+inline const Operation addNew = call<&dao::Recordset::AddNew>();
+inline const Operation edit = call<&dao::Recordset::Edit>();
+inline const Operation update = call<&dao::Recordset::Update>();
+inline const Operation deleteRecord = call<&dao::Recordset::Delete>();
+
 inline Operation findFirst(const QString &criteria)
 {
     return [criteria](dao::Recordset &rs) { return rs.FindFirst(criteria); };
-}
-inline Operation addNew()
-{
-    return [](dao::Recordset &rs) { return rs.AddNew(); };
-}
-inline Operation edit()
-{
-    return [](dao::Recordset &rs) { return rs.Edit(); };
-}
-inline Operation update()
-{
-    return [](dao::Recordset &rs) { return rs.Update(); };
-}
-inline Operation remove()
-{
-    return [](dao::Recordset &rs) { return rs.Delete(); };
 }
 
 } // namespace recordsetop

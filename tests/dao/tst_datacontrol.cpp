@@ -120,13 +120,13 @@ void tst_datacontrol::movesRewriteBoundControls_data()
     // Read-only but for AddNew, which needs a recordset that can change.
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QVariant>("shown");
-    QTest::newRow("MoveNext") << moveNext() << true << QVariant(QStringLiteral("Bob"));
-    QTest::newRow("MoveLast") << moveLast() << true << QVariant(QStringLiteral("Cy"));
-    QTest::newRow("MovePrevious to BOF") << movePrevious() << true << QVariant();
+    QTest::newRow("MoveNext") << moveNext << true << QVariant(QStringLiteral("Bob"));
+    QTest::newRow("MoveLast") << moveLast << true << QVariant(QStringLiteral("Cy"));
+    QTest::newRow("MovePrevious to BOF") << movePrevious << true << QVariant();
     QTest::newRow("FindFirst") << findFirst(QStringLiteral("recnumber = 3")) << true << QVariant(QStringLiteral("Cy"));
     QTest::newRow("FindFirst without match") << findFirst(QStringLiteral("recnumber = 9")) << true
                                              << QVariant(QStringLiteral("Ann"));
-    QTest::newRow("AddNew") << addNew() << false << QVariant();
+    QTest::newRow("AddNew") << addNew << false << QVariant();
 }
 
 void tst_datacontrol::movesRewriteBoundControls()
@@ -215,13 +215,13 @@ void tst_datacontrol::moveAwayStores_data()
     QTest::addColumn<bool>("adds");
     // Where the recordset stands afterwards, where the row says.
     QTest::addColumn<QVariant>("position");
-    QTest::newRow("MoveNext") << moveNext() << false << false << QVariant();
-    QTest::newRow("MoveNext in an Edit") << moveNext() << true << false << QVariant();
-    QTest::newRow("MoveLast") << moveLast() << false << false << QVariant();
-    QTest::newRow("MovePrevious") << movePrevious() << false << false << QVariant();
+    QTest::newRow("MoveNext") << moveNext << false << false << QVariant();
+    QTest::newRow("MoveNext in an Edit") << moveNext << true << false << QVariant();
+    QTest::newRow("MoveLast") << moveLast << false << false << QVariant();
+    QTest::newRow("MovePrevious") << movePrevious << false << false << QVariant();
     // The stored edit was searched for after it was stored.
     QTest::newRow("FindFirst") << findFirst(QStringLiteral("Name = 'Annie'")) << false << false << QVariant(0);
-    QTest::newRow("AddNew") << addNew() << false << true << QVariant();
+    QTest::newRow("AddNew") << addNew << false << true << QVariant();
 }
 
 void tst_datacontrol::moveAwayStores()

@@ -102,7 +102,7 @@ void tst_recordset::moves_data()
     QTest::addColumn<QString>("lastError");
 
     const QString none = QStringLiteral("There is no current record.");
-    const Operation F = moveFirst(), L = moveLast(), N = moveNext(), P = movePrevious();
+    const Operation &F = moveFirst, &L = moveLast, &N = moveNext, &P = movePrevious;
     QTest::newRow("empty: opened") << 0 << Operations{} << "BOF+EOF" << "";
     QTest::newRow("empty: first") << 0 << Operations{F} << "BOF+EOF" << none;
     QTest::newRow("empty: last") << 0 << Operations{L} << "BOF+EOF" << none;
@@ -155,14 +155,14 @@ void tst_recordset::deletePositions_data()
     QTest::addColumn<Operation>("op");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("first, next") << 0 << moveNext() << "2";
-    QTest::newRow("first, previous") << 0 << movePrevious() << "BOF";
-    QTest::newRow("middle, next") << 1 << moveNext() << "3";
-    QTest::newRow("middle, previous") << 1 << movePrevious() << "1";
-    QTest::newRow("last, next") << 2 << moveNext() << "EOF";
-    QTest::newRow("last, previous") << 2 << movePrevious() << "2";
-    QTest::newRow("middle, first") << 1 << moveFirst() << "1";
-    QTest::newRow("middle, last") << 1 << moveLast() << "3";
+    QTest::newRow("first, next") << 0 << moveNext << "2";
+    QTest::newRow("first, previous") << 0 << movePrevious << "BOF";
+    QTest::newRow("middle, next") << 1 << moveNext << "3";
+    QTest::newRow("middle, previous") << 1 << movePrevious << "1";
+    QTest::newRow("last, next") << 2 << moveNext << "EOF";
+    QTest::newRow("last, previous") << 2 << movePrevious << "2";
+    QTest::newRow("middle, first") << 1 << moveFirst << "1";
+    QTest::newRow("middle, last") << 1 << moveLast << "3";
 }
 
 void tst_recordset::deletePositions()
@@ -272,10 +272,10 @@ void tst_recordset::readOnlyRefuses_data()
 {
     using namespace recordsetop;
     QTest::addColumn<Operation>("op");
-    QTest::newRow("AddNew") << addNew();
-    QTest::newRow("Edit") << edit();
-    QTest::newRow("Delete") << remove();
-    QTest::newRow("Update") << update();
+    QTest::newRow("AddNew") << addNew;
+    QTest::newRow("Edit") << edit;
+    QTest::newRow("Delete") << deleteRecord;
+    QTest::newRow("Update") << update;
 }
 
 void tst_recordset::readOnlyRefuses()
