@@ -1,5 +1,6 @@
 #include "projectfile.h"
 
+#include "controlkinds.h"
 #include "fileproblem.h"
 #include "kinds.h"
 #include "quotedvalue.h"
@@ -256,16 +257,9 @@ Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
     const Design &d = *r;
     if (!d.hasFormSize)
         return fail(cannotRead(path, QStringLiteral("it has no \"%1\" section, so it is not a project file").arg(sections::formsize)));
-    const std::pair<qsizetype, QString> kinds[] = {
-        {d.textboxes.size(), sections::textbox},        {d.labels.size(), sections::label},
-        {d.multilines.size(), sections::multilinetext}, {d.combos.size(), sections::combobox},
-        {d.listboxes.size(), sections::listbox},        {d.images.size(), sections::image},
-        {d.checks.size(), sections::checkbox},          {d.radios.size(), sections::radiobutton},
-        {d.frames.size(), sections::radioframe},        {d.calendars.size(), sections::calendar},
-    };
-    for (const auto &[count, header] : kinds) {
-        if (count > std::numeric_limits<qint16>::max())
-            return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(header)));
+    for (const KindInfo &kind : allkinds()) {
+        if (elementCount(d, kind.kind) > std::numeric_limits<qint16>::max())
+            return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(kind.section)));
     }
     return r;
 }
@@ -401,6 +395,23 @@ Result<> saveFile(const QString &path, const Design &design)
     if (Result<> r = safefile::writeFile(path, *bytes); !r)
         return fail(QStringLiteral("The project file ") + r.error()); // "<path> cannot be written: <why>"
     return {};
+}
+
+qsizetype elementCount(const Design &d, controlkind kind)
+{
+    switch (kind) {
+    case controlkind::textbox: return d.textboxes.size();
+    case controlkind::label: return d.labels.size();
+    case controlkind::multilinetext: return d.multilines.size();
+    case controlkind::combobox: return d.combos.size();
+    case controlkind::listbox: return d.listboxes.size();
+    case controlkind::image: return d.images.size();
+    case controlkind::checkbox: return d.checks.size();
+    case controlkind::radiobutton: return d.radios.size();
+    case controlkind::radioframe: return d.frames.size();
+    case controlkind::calendar: return d.calendars.size();
+    }
+    return 0;
 }
 
 QString bareFileName(const QString &path)

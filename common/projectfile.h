@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinds.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -125,6 +126,9 @@ Result<QByteArray> write(const Design &design);
 // The error is "The project file <path> cannot be written: <why>" or
 // "The project file <path> cannot hold the design: <why>".
 Result<> saveFile(const QString &path, const Design &design);
+
+// How many elements of a kind the design holds.
+qsizetype elementCount(const Design &design, controlkind kind);
 
 // The last part of a path after its last "/" or "\": a picture named in a
 // file is used by its bare name only.
