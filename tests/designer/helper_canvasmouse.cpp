@@ -3,13 +3,11 @@
 #include "designer/attributesform.h"
 
 #include "common/controlkinds.h"
-#include "common/module1.h"
 #include "common/runtime/drag.h"
 
 #include <QAction>
 #include <QTest>
 
-using namespace Module1;
 using rt::Control;
 
 namespace {
@@ -56,12 +54,7 @@ const PlacedKind *findPlaced(controlkind kind)
 
 void resetCanvasState()
 {
-    selindex = 0;
-    selcontrol = nullptr;
-    grabx = graby = grableft = grabtop = 0;
-    boxstartx = boxstarty = boxendx = boxendy = 0;
-    groupmode = 0;
-    ctlindex = 0;
+    testsupport::resetProgramValues();
     rt::DragManager::instance().cancel();
 }
 

@@ -71,5 +71,6 @@ private:
     bool m_shown = false;
 };
 
-// Resets the canvas state shared through the program-wide variables.
+// Resets every program-wide value, the canvas's shared state among them,
+// and ends any drag.
 void resetCanvasState();
