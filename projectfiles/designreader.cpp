@@ -2,7 +2,6 @@
 
 #include "designer/form1.h"
 
-#include "common/controlkinds.h"
 #include "common/module1.h"
 #include "common/runtime/designlook.h"
 
