@@ -6,5 +6,5 @@
 // "Create": the database builder and the packager of the project-files library.
 void designform::createDatabase()
 {
-    projectfiles::createdatabase(*m_canvas);
+    designfiles::createdatabase(*m_canvas);
 }

@@ -10,30 +10,30 @@
 void designform::mnufilenew_Click()
 {
     if (m_canvas)
-        projectfiles::filenew(*m_canvas);
+        designfiles::filenew(*m_canvas);
 }
 
 void designform::mnufileopen_Click()
 {
     if (m_canvas)
-        projectfiles::open(*m_canvas);
+        designfiles::open(*m_canvas);
 }
 
 void designform::mnufilesave_Click()
 {
     if (m_canvas)
-        projectfiles::save(*m_canvas);
+        designfiles::save(*m_canvas);
 }
 
 void designform::mnufilesaveas_Click()
 {
     if (m_canvas)
-        projectfiles::saveas(*m_canvas);
+        designfiles::saveas(*m_canvas);
 }
 
 void designform::mnufileexit_Click()
 {
-    if (m_canvas && projectfiles::fileexit(*m_canvas))
+    if (m_canvas && designfiles::fileexit(*m_canvas))
         m_ended = true;
 }
 

@@ -10,7 +10,7 @@ class Form1;
 // "Create": the data field check, the option-group check, the two
 // questions, Save As, the database from the template with one column per
 // data control, the copies into the database folder, and the package.
-namespace projectfiles {
+namespace designfiles {
 
 // Asks for a data field name for every data control that has none.
 void checkdatafield(Form1 &canvas);
@@ -30,4 +30,4 @@ QString firstQuestion();
 QString secondQuestion();
 QString saveRefusal();
 
-} // namespace projectfiles
+} // namespace designfiles

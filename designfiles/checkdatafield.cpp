@@ -10,7 +10,7 @@
 
 using namespace Module1;
 
-namespace projectfiles {
+namespace designfiles {
 
 namespace {
 
@@ -63,4 +63,4 @@ void checkdatafield(Form1 &f)
     }
 }
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -24,7 +24,7 @@ using namespace Module1;
 static_assert(int(dao::dbText) == columnText && int(dao::dbMemo) == columnMemo
               && int(dao::dbBoolean) == columnYesNo && int(dao::dbDate) == columnDate);
 
-namespace projectfiles {
+namespace designfiles {
 
 QString groupMessage()
 {
@@ -256,4 +256,4 @@ void createdatabase(Form1 &f)
                    + refused.join(QLatin1Char('\n')));
 }
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -10,7 +10,7 @@
 using namespace projectfile;
 using namespace Module1;
 
-namespace projectfiles {
+namespace designfiles {
 
 namespace {
 
@@ -80,4 +80,4 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
     }
 }
 
-} // namespace projectfiles
+} // namespace designfiles

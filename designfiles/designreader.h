@@ -7,7 +7,7 @@
 
 class Form1;
 
-namespace projectfiles {
+namespace designfiles {
 
 // Puts a design read whole from a project file onto the canvas, which the
 // caller has emptied: element k of each kind from the kind's k-th section,
@@ -28,4 +28,4 @@ namespace projectfiles {
 // `unloaded` as "image 2: /path/logo.bmp".
 void applyDesign(Form1 &form, const projectfile::Design &design, const QString &folder, QStringList *unloaded);
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -10,7 +10,7 @@
 
 using namespace projectfile;
 
-namespace projectfiles {
+namespace designfiles {
 
 namespace {
 
@@ -164,4 +164,4 @@ CollectedDesign collectDesign(Form1 &form, const QString &folder)
     return Collector(form, folder).run();
 }
 
-} // namespace projectfiles
+} // namespace designfiles

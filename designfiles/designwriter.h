@@ -7,7 +7,7 @@
 
 class Form1;
 
-namespace projectfiles {
+namespace designfiles {
 
 struct CollectedDesign {
     projectfile::Design design;
@@ -33,4 +33,4 @@ struct CollectedDesign {
 // with every button in the group it was drawn in.
 CollectedDesign collectDesign(Form1 &form, const QString &folder);
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -17,7 +17,7 @@
 
 using namespace Module1;
 
-namespace projectfiles {
+namespace designfiles {
 
 namespace {
 
@@ -178,4 +178,4 @@ bool fileexit(Form1 &form)
     return true;
 }
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -4,7 +4,7 @@ class Form1;
 
 // The designer's File menu, working on the canvas. Only these show messages;
 // the writer and the reader below them return what went wrong.
-namespace projectfiles {
+namespace designfiles {
 
 enum class SaveResult {
     Saved,    // the whole design is in the file
@@ -44,4 +44,4 @@ bool filenew(Form1 &form);
 // program was ended.
 bool fileexit(Form1 &form);
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -15,7 +15,7 @@
 
 using namespace Module1;
 
-namespace projectfiles {
+namespace designfiles {
 
 namespace {
 
@@ -201,4 +201,4 @@ Result<> buildpackage()
     return {};
 }
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -9,7 +9,7 @@
 // project file and its pictures; extends the setup list and the cabinet
 // directive file; runs the cabinet maker; and copies the four cabinets and
 // the setup files into distribute/<name>.
-namespace projectfiles {
+namespace designfiles {
 
 // Builds the package for Module1::dbname and Module1::createmode from the
 // copies in the program's database folder; fills Module1::packageimages.
@@ -22,4 +22,4 @@ QString packageSuccessMessage(const QString &name);
 // The line the setup list gets for one file.
 QString setupListLine(const QString &key, int number, const QString &fileName);
 
-} // namespace projectfiles
+} // namespace designfiles

@@ -133,7 +133,7 @@ private slots:
     void everyControlNamedMeansNoMessage()
     {
         place(canvas->textb1, QStringLiteral("A"));
-        projectfiles::checkdatafield(*canvas);
+        designfiles::checkdatafield(*canvas);
         QVERIFY(answers->messages().isEmpty());
     }
 
@@ -148,7 +148,7 @@ private slots:
         giveName(QString()); // an empty name: again
         giveName(QStringLiteral("Third"));
         giveName(QStringLiteral("Paid"));
-        projectfiles::checkdatafield(*canvas);
+        designfiles::checkdatafield(*canvas);
         QCOMPARE(answers->messages(),
                  QStringList({u"This TextBox - Textbox 1"_s + ending, u"This TextBox - Textbox 3"_s + ending,
                               u"This TextBox - Textbox 3"_s + ending, u"This TextBox - Textbox 3"_s + ending,
@@ -171,7 +171,7 @@ private slots:
         place(canvas->datebox1, QString());
         for (const char *n : {"Colour", "Size", "Small", "Due", "Paid"})
             giveName(QString::fromLatin1(n));
-        projectfiles::checkdatafield(*canvas);
+        designfiles::checkdatafield(*canvas);
         QCOMPARE(answers->messages(),
                  QStringList({u"This ComboBox - Combo Box 1"_s + ending, u"This ListBox - "_s + ending,
                               u"This Radio Button - Radio button 1"_s + ending, calendarMessage, calendarMessage}));
@@ -184,7 +184,7 @@ private slots:
     {
         placeRadio(QStringLiteral("Small"), QStringLiteral("1"));
         placeRadio(QStringLiteral("Large"), QString());
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages(), QStringList({groupMessage}));
         QCOMPARE(groupmode, qint16(1));
         QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files).isEmpty());
@@ -204,7 +204,7 @@ private slots:
         groupmode = 1;
         answers->answer(rt::vbYes);
         answers->cancelFile();
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(groupmode, qint16(0));
         QCOMPARE(answers->messages(), QStringList({firstQuestion, saveRefusal}));
         QCOMPARE(canvas->MousePointer(), 0);
@@ -229,7 +229,7 @@ private slots:
             answers->answer(r);
         const QString project = projects->filePath(QStringLiteral("orders.dbd"));
         answers->answerFile(project);
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(int(createmode), mode);
         const QString suffix = mode == 2 ? QStringLiteral(".new.mdb") : QStringLiteral(".mdb");
         QVERIFY(QFile::exists(projects->filePath(QStringLiteral("orders") + suffix)));
@@ -267,7 +267,7 @@ private slots:
         answers->answer(rt::vbYes);
         const QString project = projects->filePath(QStringLiteral("orders.dbd"));
         answers->answerFile(project);
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->shown[1].kind, QStringLiteral("save"));
         QCOMPARE(dbname, QStringLiteral("orders"));
         QCOMPARE(columns(projects->filePath(QStringLiteral("orders.mdb"))),
@@ -301,7 +301,7 @@ private slots:
         place(canvas->Check1, QStringLiteral("Paid"))->Move(1200, 1200);
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the '\\Distribute\\shop' folder."));
@@ -338,7 +338,7 @@ private slots:
     {
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("empty.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(columns(app->file(QStringLiteral("database/empty.mdb"))), QStringList({u"recnumber"_s}));
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
@@ -350,7 +350,7 @@ private slots:
         QFile::remove(app->file(QStringLiteral("dbdesmaster.mdb")));
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("The database was not created. Copying the template database failed: %1 cannot be "
                                 "copied to %2: the file does not exist")
@@ -366,7 +366,7 @@ private slots:
         answers->answer(rt::vbYes);
         const QString project = app->file(QStringLiteral("database/orders.dbd"));
         answers->answerFile(project);
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages(),
                  QStringList({QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
                                              "existing one)"),
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(!before.isEmpty());
         answers->answer(rt::vbYes);
         answers->answerFile(app->file(QStringLiteral("dbdesmaster.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Database will not be created: its file %1 would replace the template database. Save "
                                 "the project under another name or in another folder, then click 'Create' again.")
@@ -399,7 +399,7 @@ private slots:
         // A later Create elsewhere still has its template.
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are situated "
                                 "in the '\\Distribute\\orders' folder."));
@@ -421,7 +421,7 @@ private slots:
         answers->answer(rt::vbYes);
         const QString project = projects->filePath(QStringLiteral("saved/orders.dbd"));
         answers->answerFile(project);
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages(),
                  QStringList({QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
                                              "existing one)"),
@@ -445,7 +445,7 @@ private slots:
         place(canvas->textb1, QStringLiteral("Name"));
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         const QString mdb = app->file(QStringLiteral("database/shop.mdb"));
         QCOMPARE(columns(mdb), QStringList({u"recnumber"_s, u"Name"_s}));
         designfilepath = app->file(QStringLiteral("database/shop.dbd"));
@@ -456,7 +456,7 @@ private slots:
         place(canvas->Check1, QStringLiteral("Paid"));
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Database will not be created: the database %1 is open in the data-entry form. Close "
                                 "the form first, then click 'Create' again.")
@@ -469,7 +469,7 @@ private slots:
         // Closed, the database is built anew.
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(columns(mdb), QStringList({u"recnumber"_s, u"Name"_s, u"Paid"_s}));
     }
 };

@@ -16,7 +16,7 @@
 #include <QTest>
 
 using namespace Module1;
-using projectfiles::SaveResult;
+using designfiles::SaveResult;
 
 namespace {
 const QString question = QStringLiteral("Do you wish to save any changes before exiting?");
@@ -54,13 +54,13 @@ private slots:
         designs::addFrame(f, 1, 100, 1000, 2000, 600);
         designs::addRadio(f, 1, QStringLiteral("Yes"), 1, 100, 100);
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         const QByteArray saved = designs::readAll(path);
         textboxcount = 3;
         datafile = QStringLiteral("/p/x.mdb");
 
         answers.answer(rt::vbNo);
-        QVERIFY(projectfiles::filenew(f));
+        QVERIFY(designfiles::filenew(f));
         QCOMPARE(f.textb1.UBound(), 0);
         QCOMPARE(f.radio1.UBound(), 0);
         QCOMPARE(f.radframe.UBound(), 0);
@@ -77,7 +77,7 @@ private slots:
 
         // The next Save asks for a name; the old file is untouched.
         answers.cancelFile();
-        QCOMPARE(projectfiles::save(f), SaveResult::NotSaved);
+        QCOMPARE(designfiles::save(f), SaveResult::NotSaved);
         QCOMPARE(answers.shown.last().kind, QStringLiteral("save"));
         QCOMPARE(designs::readAll(path), saved);
     }
@@ -122,7 +122,7 @@ private slots:
         gridsize = 120;
 
         answers.answer(answer);
-        QCOMPARE(projectfiles::filenew(f), cleared);
+        QCOMPARE(designfiles::filenew(f), cleared);
         QCOMPARE(answers.messages(), expected);
         QCOMPARE(answers.shown[0].style, int(rt::vbYesNoCancel));
         QCOMPARE(f.textb1.UBound(), cleared ? 0 : 1);
@@ -142,7 +142,7 @@ private slots:
         designs::addTextbox(f, 1, QStringLiteral("Name"));
         f.textb1.Unload(1); // a hole is no control
         projectnamed = 1;
-        QVERIFY(projectfiles::filenew(f));
+        QVERIFY(designfiles::filenew(f));
         QCOMPARE(projectnamed, qint16(0));
         QVERIFY(answers.shown.isEmpty());
     }
@@ -183,7 +183,7 @@ private slots:
         gridsize = 120;
 
         answers.answer(answer);
-        QCOMPARE(projectfiles::fileexit(f), ended);
+        QCOMPARE(designfiles::fileexit(f), ended);
         QCOMPARE(m_ends, ended ? 1 : 0);
         QCOMPARE(answers.messages(), QStringList(question));
         QCOMPARE(answers.shown[0].style, int(rt::vbYesNoCancel));
@@ -235,7 +235,7 @@ private slots:
             expected << designs::fill(message, {projectpath, gone, projects});
         }
         answers.answer(rt::vbYes);
-        QVERIFY(!projectfiles::fileexit(f));
+        QVERIFY(!designfiles::fileexit(f));
         QCOMPARE(m_ends, 0);
         QCOMPARE(answers.messages(), expected);
         QCOMPARE(settings(app), QByteArray("400\r\n"));
@@ -253,7 +253,7 @@ private slots:
         projectnamed = 1;
         projectpath = app.file(QStringLiteral("projects/a.dbd"));
         answers.answer(rt::vbYes);
-        QVERIFY(projectfiles::fileexit(f));
+        QVERIFY(designfiles::fileexit(f));
         QCOMPARE(m_ends, 1);
         QCOMPARE(answers.messages(),
                  QStringList({question, QStringLiteral("The settings file %1 cannot be written: it is a folder, not a "
@@ -319,14 +319,14 @@ private slots:
 
         const QString path = app.file(QStringLiteral("projects/minimised.dbd"));
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(*f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(*f), SaveResult::Saved);
         QVERIFY(designs::readAll(path).startsWith("\"[Form Size]\"\r\n5055\r\n9885\r\n"));
 
         // Opened while minimised, a design takes its size on a canvas shown at
         // its normal size again.
         QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n4500\r\n7500\r\n"));
         answers.answerFile(path);
-        QVERIFY(projectfiles::open(*f));
+        QVERIFY(designfiles::open(*f));
         QVERIFY(!f->mdiWindow()->isMinimized());
         QCOMPARE(f->mdiWindow()->size(), QSize(500, 300));
         QCOMPARE(f->Width(), 7500.0f);

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!directive.isEmpty());
         answers->answer(rt::vbYes); // a new database
         answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
-        projectfiles::createdatabase(*canvas);
+        designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the '\\Distribute\\orders' folder."));

@@ -100,7 +100,7 @@ private slots:
     {
         project({QStringLiteral("logo.bmp"), QStringLiteral("logo.bmp"), QStringLiteral("map.jpg"),
                  QStringLiteral("logo.bmp")});
-        QCOMPARE(projectfiles::buildpackage().error(), QString());
+        QCOMPARE(designfiles::buildpackage().error(), QString());
         const QDir result(app->file(QStringLiteral("distribute/orders")));
         QCOMPARE(result.entryList(QDir::Files, QDir::Name),
                  QStringList({u"KRVUse1.CAB"_s, u"KRVUse2.CAB"_s, u"KRVUse3.CAB"_s, u"KRVUse4.CAB"_s, u"setup.exe"_s, u"setup.lst"_s}));
@@ -121,7 +121,7 @@ private slots:
         QVERIFY(QDir(app->file(QStringLiteral("distribute/package/support"))).entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(app->file(QStringLiteral("distribute/package"))).entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(app->file(QStringLiteral("distribute/package/support"))).exists());
-        QCOMPARE(projectfiles::packageSuccessMessage(dbname),
+        QCOMPARE(designfiles::packageSuccessMessage(dbname),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the '\\Distribute\\orders' folder."));
     }
@@ -131,7 +131,7 @@ private slots:
     void aPictureNameInTheCodePageIsListedAsPackaged()
     {
         project({QStringLiteral("\u20acuro.png")});
-        QCOMPARE(projectfiles::buildpackage().error(), QString());
+        QCOMPARE(designfiles::buildpackage().error(), QString());
         const QDir result(app->file(QStringLiteral("distribute/orders")));
         QVERIFY(readFile(result.filePath(QStringLiteral("setup.lst")))
                     .contains("file35=@\x80uro.png,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0\r\n"));
@@ -145,7 +145,7 @@ private slots:
             templ += QStringLiteral("File%1=@f%1,$(AppPath),,,1/1/01,1,1\r\n").arg(i);
         writeFile(app->file(QStringLiteral("master/setupmast.lst")), templ.toLatin1());
         project({}, true);
-        QCOMPARE(projectfiles::buildpackage().error(), QString());
+        QCOMPARE(designfiles::buildpackage().error(), QString());
         const QString list = app->file(QStringLiteral("distribute/orders/setup.lst"));
         QCOMPARE(addedSetupLines(list),
                  QStringList({u"File13=@orders.new.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0"_s,
@@ -160,7 +160,7 @@ private slots:
         project({});
         writeFile(app->file(QStringLiteral("distribute/orders/readme.txt")), "mine");
         writeFile(app->file(QStringLiteral("distribute/orders/setup.exe")), "old");
-        QCOMPARE(projectfiles::buildpackage().error(), QString());
+        QCOMPARE(designfiles::buildpackage().error(), QString());
         QCOMPARE(readFile(app->file(QStringLiteral("distribute/orders/readme.txt"))), QByteArray("mine"));
         QVERIFY(readFile(app->file(QStringLiteral("distribute/orders/setup.exe"))) != QByteArray("old"));
     }
@@ -172,7 +172,7 @@ private slots:
         ddf.remove(last, QByteArray(".New Cabinet").size());
         writeFile(app->file(QStringLiteral("master/project1mast.ddf")), ddf);
         project({});
-        const QString error = projectfiles::buildpackage().error();
+        const QString error = designfiles::buildpackage().error();
         QVERIFY2(error.startsWith(QStringLiteral("The distribution package was not built. Copying KRVUse4.CAB into "
                                                  "the package failed: ")),
                  qPrintable(error));
@@ -186,7 +186,7 @@ private slots:
         ddf.replace("hh.exe", "nothere.exe");
         writeFile(app->file(QStringLiteral("master/project1mast.ddf")), ddf);
         project({});
-        const QString error = projectfiles::buildpackage().error();
+        const QString error = designfiles::buildpackage().error();
         QVERIFY2(error.startsWith(QStringLiteral("The distribution package was not built. The cabinet maker failed: "
                                                  "project1.ddf:")),
                  qPrintable(error));
@@ -200,7 +200,7 @@ private slots:
         for (int i = 1; i <= 101; ++i)
             names << QStringLiteral("p%1.bmp").arg(i);
         project(names);
-        QCOMPARE(projectfiles::buildpackage().error(),
+        QCOMPARE(designfiles::buildpackage().error(),
                  QStringLiteral("The distribution package was not built. Staging the pictures failed: a package "
                                 "holds at most 100 pictures"));
         QVERIFY(addedSetupLines(app->file(QStringLiteral("distribute/package/support/setup.lst"))).isEmpty());
@@ -210,7 +210,7 @@ private slots:
     {
         QFile::remove(app->file(QStringLiteral("system/hh.exe")));
         project({});
-        const QString error = projectfiles::buildpackage().error();
+        const QString error = designfiles::buildpackage().error();
         QCOMPARE(error, QStringLiteral("The distribution package was not built. Copying the runtime file hh.exe "
                                        "failed: %1 cannot be copied to %2: the file does not exist")
                             .arg(app->file(QStringLiteral("system/hh.exe")),

@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace Module1;
-using projectfiles::SaveResult;
+using designfiles::SaveResult;
 
 class tst_projectreader : public QObject
 {
@@ -33,7 +33,7 @@ class tst_projectreader : public QObject
     static bool openFile(Form1 &f, rt::ScriptedDialogs &answers, const QString &path)
     {
         answers.answerFile(path);
-        return projectfiles::open(f);
+        return designfiles::open(f);
     }
 
     static QStringList counts()
@@ -134,7 +134,7 @@ private slots:
         const QByteArray original = designs::readAll(path);
         Form1 f;
         QVERIFY(openFile(f, answers, path));
-        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QCOMPARE(designfiles::save(f), SaveResult::Saved);
         QVERIFY(answers.messages().isEmpty());
         QCOMPARE(designs::readAll(path).split('\n'), original.split('\n'));
         QCOMPARE(designs::readAll(path), original);
@@ -156,7 +156,7 @@ private slots:
         l->Move(200, 700, 4500, 750);
         l->setVisible(true);
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
 
         QVERIFY(openFile(f, answers, path));
         QCOMPARE(f.deslabel1(1)->Width(), 4500.0f);
@@ -182,7 +182,7 @@ private slots:
         designs::addRadio(f, 1, QStringLiteral("Yes"), 1, 2000, 100);
         f.sendgroupback(f.radframe(1));
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
 
         QVERIFY(openFile(f, answers, path));
         QVERIFY(f.radframe.exists(1));
@@ -223,7 +223,7 @@ private slots:
         list->AddItem(QStringLiteral("\u0160ekel \u2014 \u2122"));
         list->setVisible(true);
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         QVERIFY(answers.messages().isEmpty());
         const QByteArray bytes = designs::readAll(path);
         QVERIFY(bytes.contains("\"\x93Price\x94 \x96 \x80\x85\"\r\n"));
@@ -268,7 +268,7 @@ private slots:
             designs::addTextbox(f, i, QStringLiteral("Field%1").arg(i));
         f.textb1.Unload(2);
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         const QByteArray bytes = designs::readAll(path);
         QCOMPARE(bytes.count("\"[Textbox]\""), 2);
         QVERIFY(bytes.indexOf("\"Field1\"") < bytes.indexOf("\"Field3\""));
@@ -289,7 +289,7 @@ private slots:
         Form1 f;
         QVERIFY(openFile(f, answers, path));
         QCOMPARE(datafile, QStringLiteral("/data/built.mdb"));
-        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QCOMPARE(designfiles::save(f), SaveResult::Saved);
         QVERIFY(!designs::readAll(path).contains("[Data File]"));
 
         // A file without it leaves the path as it was.
@@ -307,7 +307,7 @@ private slots:
         projectpath = QStringLiteral("/p/keep.dbd");
         f.cmmndialog1.FileName = QStringLiteral("/p/a picture.png");
         answers.cancelFile();
-        QVERIFY(!projectfiles::open(f));
+        QVERIFY(!designfiles::open(f));
         QCOMPARE(f.textb1(1)->DataField, QStringLiteral("Keep"));
         QCOMPARE(projectpath, QStringLiteral("/p/keep.dbd"));
         QCOMPARE(projectnamed, qint16(1));
@@ -387,7 +387,7 @@ private slots:
         // The first group is deleted; its number stays free below the others.
         f.radframe.Unload(1);
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         const QByteArray bytes = designs::readAll(path);
         QCOMPARE(bytes.count("\"[Radio Frame]\""), 2);
         // The canvas keeps its own numbers.

@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace Module1;
-using projectfiles::SaveResult;
+using designfiles::SaveResult;
 
 class tst_projectwriter : public QObject
 {
@@ -41,7 +41,7 @@ private slots:
         designs::buildEveryKind(f, picture);
         f.cmmndialog1.FileName = QStringLiteral("left over from the picture dialog.png");
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
 
         const QByteArray written = designs::readAll(path);
         const QByteArray expected = designs::fixture(QStringLiteral("everykind.dbd"), folder);
@@ -80,7 +80,7 @@ private slots:
         f.setWidth(9885);
         const QString path = app.file(QStringLiteral("projects/empty.dbd"));
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         QCOMPARE(designs::readAll(path), QByteArray("\"[Form Size]\"\r\n4425\r\n9885\r\n"));
     }
 
@@ -94,7 +94,7 @@ private slots:
         projectpath = app.file(QStringLiteral("projects/old.dbd"));
         f.cmmndialog1.FileName = QStringLiteral("previous.dbd");
         answers.cancelFile();
-        QCOMPARE(projectfiles::saveas(f), SaveResult::NotSaved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::NotSaved);
         QCOMPARE(saveasfailed, qint16(1));
         QCOMPARE(projectpath, QString());
         QCOMPARE(projectnamed, qint16(1));
@@ -113,12 +113,12 @@ private slots:
         f.setWidth(9885);
         const QString path = app.file(QStringLiteral("projects/first.dbd"));
         answers.answerFile(path);
-        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QCOMPARE(designfiles::save(f), SaveResult::Saved);
         QCOMPARE(answers.shown.size(), 1);
         QCOMPARE(answers.shown[0].kind, QStringLiteral("save"));
 
         designs::addTextbox(f, 1, QStringLiteral("Name"));
-        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QCOMPARE(designfiles::save(f), SaveResult::Saved);
         QCOMPARE(answers.shown.size(), 1); // no dialog the second time
         QVERIFY(designs::readAll(path).contains("\"[Textbox]\"\r\n\"Name\"\r\n700\r\n200\r\n"));
         QCOMPARE(saveasfailed, qint16(0));
@@ -139,7 +139,7 @@ private slots:
         Form1 f;
         designs::addImage(f, 1, original);
         answers.answerFile(first + QStringLiteral("/a.dbd"));
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         QCOMPARE(designs::readAll(first + QStringLiteral("/logo.png")), designs::readAll(original));
         QCOMPARE(f.Image1(1)->Tag, first + QStringLiteral("/logo.png"));
         QVERIFY(designs::readAll(first + QStringLiteral("/a.dbd"))
@@ -147,12 +147,12 @@ private slots:
 
         // Saving into the same folder copies nothing: the original may be gone.
         QVERIFY(QFile::remove(original));
-        QCOMPARE(projectfiles::save(f), SaveResult::Saved);
+        QCOMPARE(designfiles::save(f), SaveResult::Saved);
         QVERIFY(answers.messages().isEmpty());
 
         // Save As into another folder copies the picture from the old project folder.
         answers.answerFile(second + QStringLiteral("/b.dbd"));
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
         QCOMPARE(designs::readAll(second + QStringLiteral("/logo.png")), designs::readAll(first + QStringLiteral("/logo.png")));
         QCOMPARE(f.Image1(1)->Tag, second + QStringLiteral("/logo.png"));
         QVERIFY(designs::readAll(second + QStringLiteral("/b.dbd"))
@@ -206,7 +206,7 @@ private slots:
             break;
         }
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Partly);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Partly);
         QCOMPARE(answers.messages(),
                  QStringList(QStringLiteral("The design was saved to %1, but these elements could not be saved and are "
                                             "not in the file:\n%2")
@@ -239,7 +239,7 @@ private slots:
 
         Form1 f;
         answers.answerFile(hostile);
-        QVERIFY(projectfiles::open(f));
+        QVERIFY(designfiles::open(f));
         QCOMPARE(answers.messages(),
                  QStringList({QStringLiteral("These pictures named in the project file %1 cannot be loaded:\nimage 1: "
                                              "%2\nTheir images show the standard picture until another is chosen.")
@@ -247,7 +247,7 @@ private slots:
         const QString folder = app.file(QStringLiteral("projects"));
         const QString saved = folder + QStringLiteral("/copy.dbd");
         answers.answerFile(saved);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::Partly);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Partly);
         QCOMPARE(answers.messages().last(),
                  QStringLiteral("The design was saved to %1, but these elements could not be saved and are not in the "
                                 "file:\nimage 1: the picture %2 cannot be copied to %3/passwd: it is not a picture that "
@@ -286,7 +286,7 @@ private slots:
         designs::addTextbox(f, 1, QStringLiteral("Name"));
         projectnamed = 1;
         projectpath = where.isEmpty() ? QString() : tmp.filePath(where);
-        QCOMPARE(projectfiles::save(f), SaveResult::NotSaved);
+        QCOMPARE(designfiles::save(f), SaveResult::NotSaved);
         QCOMPARE(answers.messages(), QStringList(designs::fill(message, {projectpath, tmp.path()})));
         QCOMPARE(projectnamed, qint16(1));
         QVERIFY(answers.unexpected.isEmpty());
@@ -300,7 +300,7 @@ private slots:
         const QString path = tmp.filePath(QStringLiteral("gone/a.dbd"));
         Form1 f;
         answers.answerFile(path);
-        QCOMPARE(projectfiles::saveas(f), SaveResult::NotSaved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::NotSaved);
         QCOMPARE(saveasfailed, qint16(1));
         QCOMPARE(projectnamed, qint16(0));
         QCOMPARE(projectpath, path); // what the dialog gave
@@ -324,7 +324,7 @@ private slots:
         designs::addTextbox(f, 1, QStringLiteral("Name"));
         projectnamed = 1;
         projectpath = path;
-        QCOMPARE(projectfiles::save(f), SaveResult::NotSaved);
+        QCOMPARE(designfiles::save(f), SaveResult::NotSaved);
         QCOMPARE(answers.messages(),
                  QStringList(QStringLiteral("The project file %1 cannot be written: the file is read-only.\n\n"
                                             "The design was not saved.")
