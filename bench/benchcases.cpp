@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -146,6 +148,11 @@ QString copyDatabase(const QString &from, const QString &to)
     QFile::remove(to);
     if (!QFile::copy(from, to))
         return QStringLiteral("could not copy %1 to %2").arg(from, to);
+    // On the disk the copy's pages are written out now, so that neither
+    // side's first commit waits for the system to write the whole copy.
+    QFile copy(to);
+    if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+        return QStringLiteral("could not write %1 to the disk").arg(to);
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "fieldvalue.h"
 
 #include "fieldtype.h"
+#include "localdatetime.h"
 
 #include <QLocale>
 
@@ -152,7 +153,7 @@ QVariant FieldValue::fromStored(int type, const QVariant &stored)
         QTime time;
         if (!parseDateText(QStringView(text).trimmed(), &date, &time) || date.year() < 100 || date.year() > 9999)
             return text; // not written by this engine: show it as it stands
-        return QDateTime(date, time);
+        return localDateTime(date, time);
     }
     case dbLong:
         if (stored.isNull())

@@ -1,5 +1,6 @@
 #include "helper_daotest.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,7 @@ private slots:
     void conversions_data();
     void conversions();
     void readsRowWhenItBecomesCurrent();
+    void datesFollowTheTimeZone();
     void recordSourceNames_data();
     void recordSourceNames();
     void rowidColumnDoesNotConfuse();
@@ -576,6 +578,42 @@ void tst_recordset::readsRowWhenItBecomesCurrent()
     QVERIFY(!rs->value(QStringLiteral("Name")).isValid());
     QCOMPARE(rs->Edit().error, QStringLiteral("The current record has been deleted."));
     QCOMPARE(rs->Delete().error, QStringLiteral("The current record has been deleted."));
+}
+
+void tst_recordset::datesFollowTheTimeZone()
+{
+    // A stored date reads as the local date and time Qt makes of it in the
+    // time zone of the moment, also after the zone changed: a time in the
+    // hour skipped when summer time starts (31 March 2024, 02:00 to 03:00 in
+    // the second zone) and an ordinary one.
+    const QList<QPair<QDate, QTime>> dates = {{QDate(2024, 3, 31), QTime(2, 30)},
+                                              {QDate(2024, 7, 5), QTime(14, 30, 15)}};
+    QCOMPARE(makeDatabase(m_path, {{QStringLiteral("Born"), dbDate}},
+                          {{1, QStringLiteral("2024-03-31 02:30:00")}, {2, QStringLiteral("2024-07-05 14:30:15")}}),
+             QString());
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    auto restore = qScopeGuard([&] {
+        if (hadTz)
+            qputenv("TZ", oldTz);
+        else
+            qunsetenv("TZ");
+    });
+    auto rs = open();
+    QVERIFY(rs);
+    for (const char *zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "UTC0"}) {
+        qputenv("TZ", zone);
+        for (int record = 0; record < dates.size(); ++record) {
+            QVERIFY(record == 0 ? rs->MoveFirst() : rs->MoveLast());
+            const QDateTime born = rs->value(QStringLiteral("Born")).toDateTime();
+            const QDateTime expected(dates.at(record).first, dates.at(record).second);
+            QCOMPARE(born.date(), expected.date());
+            QCOMPARE(born.time(), expected.time());
+            QCOMPARE(born.timeSpec(), Qt::LocalTime);
+            QCOMPARE(born.offsetFromUtc(), expected.offsetFromUtc());
+            QCOMPARE(born.isDaylightTime(), expected.isDaylightTime());
+        }
+    }
 }
 
 void tst_recordset::recordSourceNames_data()
