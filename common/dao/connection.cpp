@@ -55,17 +55,15 @@ Connection::Connection(const QString &path, const QString &name)
 {
 }
 
-std::shared_ptr<Connection> Connection::open(const QString &path, Status *status)
+Result<std::shared_ptr<Connection>> Connection::open(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        *status = Status::failure(QStringLiteral("The database file '%1' does not exist.").arg(path));
-        return nullptr;
+        return fail(QStringLiteral("The database file '%1' does not exist.").arg(path));
     }
     if (!hasSqliteHeader(path)) {
-        *status = Status::failure(
+        return fail(
             QStringLiteral("The file '%1' is not a database that this program can open.").arg(path));
-        return nullptr;
     }
 
     const QString name = QStringLiteral("krv-dao-%1").arg(++g_nextConnection);
@@ -75,21 +73,19 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            *status = Status::failure(QStringLiteral("Could not open the database '%1': %2.")
+            return fail(QStringLiteral("Could not open the database '%1': %2.")
                                           .arg(path, db.lastError().text()));
-            return nullptr; // the destructor removes the connection
         }
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             connection->m_handle = *static_cast<sqlite3 *const *>(handle.constData());
         if (!connection->m_handle) {
-            *status = Status::failure(QStringLiteral("Could not open the database '%1': the SQLite driver gives "
+            return fail(QStringLiteral("Could not open the database '%1': the SQLite driver gives "
                                                      "no handle.")
                                           .arg(path));
-            return nullptr;
         }
-        if (*status = installCaseFolding(db); !status->ok())
-            return nullptr;
+        if (Result<> s = installCaseFolding(db); !s)
+            return fail(s.error());
     }
     connection->mapHeader();
 
@@ -99,12 +95,10 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
     QSqlQuery query(connection->database());
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !query.next()
         || query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        *status = connection->failure(query, QStringLiteral("open"));
-        return nullptr;
+        return connection->failure(query, QStringLiteral("open"));
     }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        *status = connection->failure(query, QStringLiteral("open"));
-        return nullptr;
+        return connection->failure(query, QStringLiteral("open"));
     }
     query.finish();
     return connection;
@@ -151,7 +145,7 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-Status Connection::exec(const QString &sql, const QVariantList &values) const
+Result<> Connection::exec(const QString &sql, const QVariantList &values) const
 {
     // Rows read before a rollback may be gone or changed back; the version
     // tells the recordsets not to reuse them.
@@ -167,7 +161,7 @@ Status Connection::exec(const QString &sql, const QVariantList &values) const
     return {};
 }
 
-Status Connection::failure(const QSqlQuery &query, const QString &what) const
+Failure Connection::failure(const QSqlQuery &query, const QString &what) const
 {
     const QSqlError error = query.lastError();
     QString detail = error.databaseText();
@@ -175,12 +169,12 @@ Status Connection::failure(const QSqlQuery &query, const QString &what) const
         detail = error.text();
     if (detail.isEmpty())
         detail = QStringLiteral("unknown error");
-    return Status::failure(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, detail));
+    return fail(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, detail));
 }
 
-Status Connection::failure(const QString &detail, const QString &what) const
+Failure Connection::failure(const QString &detail, const QString &what) const
 {
-    return Status::failure(QStringLiteral("Could not %1 the database '%2': %3.")
+    return fail(QStringLiteral("Could not %1 the database '%2': %3.")
                                .arg(what, m_path, detail.isEmpty() ? QStringLiteral("unknown error") : detail));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "common/result.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +25,7 @@ class Connection
 {
 public:
     // Opens an existing database file; `path` is the key the workspace uses.
-    static std::shared_ptr<Connection> open(const QString &path, Status *status);
+    static Result<std::shared_ptr<Connection>> open(const QString &path);
     ~Connection();
 
     Connection(const Connection &) = delete;
@@ -38,10 +38,10 @@ public:
     QSqlDatabase database() const;
 
     // Runs one statement with bound values; the message names the file.
-    Status exec(const QString &sql, const QVariantList &values = {}) const;
-    Status failure(const QSqlQuery &query, const QString &what) const;
+    Result<> exec(const QString &sql, const QVariantList &values = {}) const;
+    Failure failure(const QSqlQuery &query, const QString &what) const;
     // The same message from SQLite's own words.
-    Status failure(const QString &detail, const QString &what) const;
+    Failure failure(const QString &detail, const QString &what) const;
 
     // SQLite's own handle (the one Qt's driver opened), for the statements a
     // recordset keeps prepared.

@@ -8,5 +8,5 @@
 #include "fieldtype.h"
 #include "fieldvalue.h"
 #include "recordset.h"
-#include "status.h"
+#include "common/result.h"
 #include "tabledef.h"

@@ -113,7 +113,7 @@ QString FieldValue::dateText(const QDate &date, const QTime &time)
     return QString::fromLatin1(text);
 }
 
-QVariant FieldValue::toStored(int type, const QVariant &value, const QString &field, Status *status)
+Result<QVariant> FieldValue::toStored(int type, const QVariant &value, const QString &field)
 {
     bool ok = true;
     QVariant stored;
@@ -124,11 +124,10 @@ QVariant FieldValue::toStored(int type, const QVariant &value, const QString &fi
     case dbDouble: stored = toDouble(value, &ok); break;
     default: stored = toText(value, &ok); break;
     }
-    if (!ok && status) {
-        *status = Status::failure(QStringLiteral("The value '%1' cannot be stored in the %2 field '%3'.")
-                                      .arg(shownValue(value), FieldTypes::name(type), field));
-    }
-    return ok ? stored : QVariant();
+    if (!ok)
+        return fail(QStringLiteral("The value '%1' cannot be stored in the %2 field '%3'.")
+                        .arg(shownValue(value), FieldTypes::name(type), field));
+    return stored;
 }
 
 QVariant FieldValue::fromStored(int type, const QVariant &stored)

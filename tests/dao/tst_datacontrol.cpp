@@ -53,7 +53,7 @@ void tst_datacontrol::init()
 void tst_datacontrol::cleanup()
 {
     while (DBEngine::inTransaction())
-        DBEngine::Rollback();
+        QVERIFY(DBEngine::Rollback());
     QVERIFY(engineConnections().isEmpty());
     m_dir.reset();
 }
@@ -140,7 +140,7 @@ void tst_datacontrol::movesRewriteBoundControls()
         name.type(QStringLiteral("typed"));
 
     Recordset *rs = dc.recordset();
-    Status s;
+    Result<> s;
     if (op == QLatin1String("N"))
         s = rs->MoveNext();
     else if (op == QLatin1String("L"))
@@ -153,7 +153,7 @@ void tst_datacontrol::movesRewriteBoundControls()
         s = rs->FindFirst(QStringLiteral("recnumber = 9"));
     else
         s = rs->AddNew();
-    QVERIFY2(s, qPrintable(s.error));
+    QVERIFY2(s, qPrintable(s.error()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(name.shown, shown);
     QVERIFY(!name.changed);
@@ -239,7 +239,7 @@ void tst_datacontrol::moveAwayStores()
         QVERIFY(rs->Edit());
     name.type(QStringLiteral("Annie"));
     QSignalSpy spy(&dc, &DataControl::repositioned);
-    Status s;
+    Result<> s;
     if (op == QLatin1String("N"))
         s = rs->MoveNext();
     else if (op == QLatin1String("L"))
@@ -250,7 +250,7 @@ void tst_datacontrol::moveAwayStores()
         s = rs->FindFirst(QStringLiteral("Name = 'Annie'"));
     else
         s = rs->AddNew();
-    QVERIFY2(s, qPrintable(s.error));
+    QVERIFY2(s, qPrintable(s.error()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1 WHERE recnumber = 1")).value(0).value(0),
              QVariant(QStringLiteral("Annie")));
@@ -286,7 +286,7 @@ void tst_datacontrol::moveAwayStoreThatFailsStopsTheMove()
     QVERIFY(dc.Refresh());
     QSignalSpy spy(&dc, &DataControl::repositioned);
     born.type(QStringLiteral("not a date"));
-    QCOMPARE(dc.recordset()->MoveNext().error,
+    QCOMPARE(dc.recordset()->MoveNext().error(),
              QStringLiteral("The value 'not a date' cannot be stored in the Date/Time field 'Born'."));
     // Still on the first record, with the typed value kept for correction.
     QCOMPARE(spy.count(), 0);
@@ -321,18 +321,18 @@ void tst_datacontrol::failedRefreshKeepsRecordset()
     DataControl dc;
     FakeBound name(QStringLiteral("Name"));
     dc.bind(&name);
-    QCOMPARE(dc.Refresh().error, QStringLiteral("The data control has no database to open."));
+    QCOMPARE(dc.Refresh().error(), QStringLiteral("The data control has no database to open."));
     point(dc, true, QStringLiteral("SELECT * FROM table1 WHERE Name LIKE 'B*'"));
     QVERIFY(dc.Refresh());
     Recordset *before = dc.recordset();
     dc.RecordSource = QStringLiteral("SELECT * FROM table1 WHERE Nickname LIKE 'B*'");
-    QCOMPARE(dc.Refresh().error,
+    QCOMPARE(dc.Refresh().error(),
              QStringLiteral("Cannot use the record source \"SELECT * FROM table1 WHERE Nickname LIKE 'B*'\": "
                             "the table 'table1' has no field 'Nickname'."));
     QCOMPARE(dc.recordset(), before);
     QCOMPARE(name.shown, QVariant(QStringLiteral("Bob")));
     dc.DatabaseName = m_dir->filePath(QStringLiteral("gone.mdb"));
-    QCOMPARE(dc.Refresh().error,
+    QCOMPARE(dc.Refresh().error(),
              QStringLiteral("The database file '%1' does not exist.").arg(dc.DatabaseName));
     QCOMPARE(dc.recordset(), before);
 }
@@ -373,7 +373,7 @@ void tst_datacontrol::editSaveSequence()
     QVERIFY(dc.recordset()->Edit());
     name.type(QStringLiteral("Ann-Marie"));
     QVERIFY(dc.recordset()->MoveNext());
-    QCOMPARE(dc.recordset()->Update().error,
+    QCOMPARE(dc.recordset()->Update().error(),
              QStringLiteral("There is no new or edited record to store: call AddNew or Edit first."));
     QVERIFY(DBEngine::CommitTrans());
     QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1 WHERE recnumber = 1")).value(0).value(0),

@@ -48,7 +48,7 @@ private:
     QString makeNumbered(const QList<int> &numbers);
     std::unique_ptr<Recordset> open(const QString &source = QStringLiteral("table1"), bool readOnly = false);
     static QString state(const Recordset &rs);
-    static Status apply(Recordset &rs, const QString &op);
+    static Result<> apply(Recordset &rs, const QString &op);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
@@ -95,7 +95,7 @@ QString tst_recordset::state(const Recordset &rs)
     return rs.value(QStringLiteral("recnumber")).toString();
 }
 
-Status tst_recordset::apply(Recordset &rs, const QString &op)
+Result<> tst_recordset::apply(Recordset &rs, const QString &op)
 {
     if (op == QLatin1String("F"))
         return rs.MoveFirst();
@@ -105,7 +105,7 @@ Status tst_recordset::apply(Recordset &rs, const QString &op)
         return rs.MoveNext();
     if (op == QLatin1String("P"))
         return rs.MovePrevious();
-    return Status::failure(QStringLiteral("bad op ") + op);
+    return fail(QStringLiteral("bad op ") + op);
 }
 
 void tst_recordset::moves_data()
@@ -153,10 +153,10 @@ void tst_recordset::moves()
     QCOMPARE(makeNumbered(numbers), QString());
     auto rs = open();
     QVERIFY(rs);
-    Status last;
+    Result<> last;
     for (const QString &op : ops.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         last = apply(*rs, op);
-    QCOMPARE(last.error, lastError);
+    QCOMPARE(last.error(), lastError);
     QCOMPARE(state(*rs), expected);
     QCOMPARE(rs->RecordCount(), records);
 }
@@ -194,8 +194,8 @@ void tst_recordset::deletePositions()
     QCOMPARE(state(*rs), QStringLiteral("none"));
     QVERIFY(!rs->value(0).isValid());
     QCOMPARE(rs->RecordCount(), 2);
-    QCOMPARE(rs->Edit().error, QStringLiteral("There is no current record."));
-    QCOMPARE(rs->Delete().error, QStringLiteral("There is no current record."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("There is no current record."));
+    QCOMPARE(rs->Delete().error(), QStringLiteral("There is no current record."));
 
     QVERIFY(apply(*rs, op));
     QCOMPARE(state(*rs), expected);
@@ -212,7 +212,7 @@ void tst_recordset::deleteOnlyRecord()
     QVERIFY(rs->Delete());
     QCOMPARE(state(*rs), QStringLiteral("BOF+EOF"));
     QCOMPARE(rs->RecordCount(), 0);
-    QCOMPARE(rs->MovePrevious().error, QStringLiteral("There is no current record."));
+    QCOMPARE(rs->MovePrevious().error(), QStringLiteral("There is no current record."));
     QCOMPARE(storedRecnumbers(m_path), QList<int>());
 }
 
@@ -296,7 +296,7 @@ void tst_recordset::readOnlyRefuses()
     auto rs = open(QStringLiteral("table1"), true);
     QVERIFY(rs);
     QVERIFY(rs->readOnly());
-    Status s;
+    Result<> s;
     if (op == QLatin1String("AddNew"))
         s = rs->AddNew();
     else if (op == QLatin1String("Edit"))
@@ -305,7 +305,7 @@ void tst_recordset::readOnlyRefuses()
         s = rs->Delete();
     else
         s = rs->Update();
-    QCOMPARE(s.error, QStringLiteral("The recordset is read-only: records cannot be added, changed or deleted."));
+    QCOMPARE(s.error(), QStringLiteral("The recordset is read-only: records cannot be added, changed or deleted."));
     QCOMPARE(state(*rs), QStringLiteral("1"));
     QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2}));
 }
@@ -315,15 +315,15 @@ void tst_recordset::pendingRules()
     QCOMPARE(makeNumbered({1, 2}), QString());
     auto rs = open();
     QVERIFY(rs);
-    QCOMPARE(rs->Update().error,
+    QCOMPARE(rs->Update().error(),
              QStringLiteral("There is no new or edited record to store: call AddNew or Edit first."));
-    QCOMPARE(rs->CancelUpdate().error, QStringLiteral("There is no new or edited record to cancel."));
-    QCOMPARE(rs->setValue(QStringLiteral("Name"), QStringLiteral("x")).error,
+    QCOMPARE(rs->CancelUpdate().error(), QStringLiteral("There is no new or edited record to cancel."));
+    QCOMPARE(rs->setValue(QStringLiteral("Name"), QStringLiteral("x")).error(),
              QStringLiteral("The field 'Name' cannot be set: call Edit or AddNew first."));
 
     QVERIFY(rs->Edit());
-    QCOMPARE(rs->setValue(QStringLiteral("Nope"), 1).error, QStringLiteral("The table 'table1' has no field 'Nope'."));
-    QCOMPARE(rs->setValue(7, 1).error, QStringLiteral("The table 'table1' has no field number 7."));
+    QCOMPARE(rs->setValue(QStringLiteral("Nope"), 1).error(), QStringLiteral("The table 'table1' has no field 'Nope'."));
+    QCOMPARE(rs->setValue(7, 1).error(), QStringLiteral("The table 'table1' has no field number 7."));
     QVERIFY(rs->setValue(QStringLiteral("NAME"), QStringLiteral("changed")));
     QCOMPARE(rs->value(QStringLiteral("name")).toString(), QStringLiteral("changed"));
     QVERIFY(rs->CancelUpdate());
@@ -338,13 +338,13 @@ void tst_recordset::pendingRules()
 
     QVERIFY(rs->AddNew());
     const QString pending = QStringLiteral("A new record is pending: store it with Update or discard it with CancelUpdate first.");
-    QCOMPARE(rs->Edit().error, pending);
-    QCOMPARE(rs->Delete().error, pending);
+    QCOMPARE(rs->Edit().error(), pending);
+    QCOMPARE(rs->Delete().error(), pending);
     QVERIFY(rs->CancelUpdate());
 
     QVERIFY(rs->MoveLast());
     QVERIFY(rs->MoveNext());
-    QCOMPARE(rs->Edit().error, QStringLiteral("There is no current record."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("There is no current record."));
 }
 
 void tst_recordset::moveWithoutDataControlDropsEdit()
@@ -460,7 +460,7 @@ void tst_recordset::findFirstBadCriteria()
     auto rs = open();
     QVERIFY(rs);
     QVERIFY(rs->MoveLast());
-    QCOMPARE(rs->FindFirst(criteria).error, message);
+    QCOMPARE(rs->FindFirst(criteria).error(), message);
     QCOMPARE(state(*rs), QStringLiteral("2"));
     QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2}));
 }
@@ -540,8 +540,8 @@ void tst_recordset::conversions()
         auto rs = open();
         QVERIFY(rs);
         QVERIFY(rs->Edit());
-        const Status s = rs->setValue(field, input);
-        QCOMPARE(s.error, error);
+        const Result<> s = rs->setValue(field, input);
+        QCOMPARE(s.error(), error);
         if (!error.isEmpty())
             return;
         QVERIFY(rs->Update());
@@ -576,8 +576,8 @@ void tst_recordset::readsRowWhenItBecomesCurrent()
     QVERIFY(rs->MovePrevious());
     QVERIFY(rs->hasCurrent());
     QVERIFY(!rs->value(QStringLiteral("Name")).isValid());
-    QCOMPARE(rs->Edit().error, QStringLiteral("The current record has been deleted."));
-    QCOMPARE(rs->Delete().error, QStringLiteral("The current record has been deleted."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("The current record has been deleted."));
+    QCOMPARE(rs->Delete().error(), QStringLiteral("The current record has been deleted."));
 }
 
 void tst_recordset::datesFollowTheTimeZone()
@@ -636,11 +636,11 @@ void tst_recordset::recordSourceNames()
     QFETCH(QString, source);
     QFETCH(QString, error);
     QCOMPARE(makeNumbered({1, 2}), QString());
-    Status status;
-    m_db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    m_db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(m_db);
-    auto rs = m_db->OpenRecordset(source, &status);
-    QCOMPARE(status.error, error.isEmpty() ? QString() : error.arg(m_path));
+    auto rs = opened(m_db->OpenRecordset(source), &status);
+    QCOMPARE(status.error(), error.isEmpty() ? QString() : error.arg(m_path));
     QCOMPARE(bool(rs), error.isEmpty());
     if (rs) {
         QCOMPARE(rs->tableName(), QStringLiteral("table1"));

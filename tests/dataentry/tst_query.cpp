@@ -121,12 +121,16 @@ class tst_query : public QObject
         dao::Recordset *rs = f->datacontrol.recordset();
         if (!rs || (rs->BOF() && rs->isEOF()))
             return {};
-        rs->MoveFirst();
+        // A move that fails gives no list, and the comparison shows it.
+        if (!rs->MoveFirst())
+            return {};
         while (!rs->isEOF()) {
             got << rs->value(QStringLiteral("recnumber")).toString();
-            rs->MoveNext();
+            if (!rs->MoveNext())
+                return {};
         }
-        rs->MoveFirst();
+        if (!rs->MoveFirst())
+            return {};
         return got.join(QLatin1Char(','));
     }
 
@@ -197,7 +201,7 @@ private slots:
         QCOMPARE(panels(f), QStringList({"30", "30", "VIEW"}));
         QCOMPARE(enabledButtons(f), viewButtons);
         // Record 1: Cash chosen, a date, Paid ticked.
-        f->datacontrol.recordset()->MoveFirst();
+        QVERIFY(f->datacontrol.recordset()->MoveFirst());
         QVERIFY(f->radio1(1)->chosen());
 
         QVERIFY(press(f, QRY));
@@ -454,7 +458,7 @@ private slots:
     void retFromTheEmptyForm()
     {
         Form2 *f = openRecords();
-        f->datacontrol.recordset()->MoveFirst();
+        QVERIFY(f->datacontrol.recordset()->MoveFirst());
         f->StatusBar1->setPanelText(2, QStringLiteral("1"));
         QVERIFY(press(f, QRY));
         QVERIFY(press(f, Ret));
