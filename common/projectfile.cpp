@@ -1,5 +1,6 @@
 #include "projectfile.h"
 
+#include "controlkinds.h"
 #include "fileproblem.h"
 #include "kinds.h"
 #include "quotedvalue.h"
@@ -13,6 +14,11 @@
 namespace projectfile {
 
 namespace {
+
+// Where the font's size stands among a look's values: a label's comes last,
+// after the bold and italic flags; a check box's and an option button's
+// follow the font's name.
+enum class LookOrder { sizeLast, sizeAfterName };
 
 // Reads one section's values in order; the first failure is kept.
 class SectionReader
@@ -38,6 +44,18 @@ public:
         single(&g->left, left.constData());
         single(&g->height, height.constData());
         single(&g->width, width.constData());
+    }
+    // ForeColor, the font's name, then its size and flags in `order`.
+    void look(Look *l, LookOrder order)
+    {
+        int32(&l->foreColor, "ForeColor");
+        str(&l->fontName, "FontName");
+        if (order == LookOrder::sizeAfterName)
+            single(&l->fontSize, "FontSize");
+        boolean(&l->fontBold, "FontBold");
+        boolean(&l->fontItalic, "FontItalic");
+        if (order == LookOrder::sizeLast)
+            single(&l->fontSize, "FontSize");
     }
     // "[List Contents]", the items, "[End List Contents]".
     void list(QStringList *items)
@@ -113,11 +131,7 @@ Result<Design> parse(const QByteArray &bytes)
             SectionReader s(r, h, int(d.labels.size()) + 1);
             s.str(&l.caption, "Caption");
             s.tlhw(&l.g);
-            s.int32(&l.foreColor, "ForeColor");
-            s.str(&l.fontName, "font name");
-            s.boolean(&l.fontBold, "FontBold");
-            s.boolean(&l.fontItalic, "FontItalic");
-            s.single(&l.fontSize, "FontSize");
+            s.look(&l, LookOrder::sizeLast);
             error = s.error();
             d.labels << l;
         } else if (h == sections::multilinetext) {
@@ -161,11 +175,7 @@ Result<Design> parse(const QByteArray &bytes)
             s.str(&c.caption, "Caption");
             s.tlhw(&c.g);
             s.int16(&c.value, "Value");
-            s.int32(&c.foreColor, "ForeColor");
-            s.str(&c.fontName, "FontName");
-            s.single(&c.fontSize, "FontSize");
-            s.boolean(&c.fontBold, "FontBold");
-            s.boolean(&c.fontItalic, "FontItalic");
+            s.look(&c, LookOrder::sizeAfterName);
             error = s.error();
             d.checks << c;
         } else if (h == sections::radiobutton) {
@@ -175,11 +185,7 @@ Result<Design> parse(const QByteArray &bytes)
             s.str(&o.caption, "Caption");
             s.tlhw(&o.g);
             s.boolean(&o.value, "Value");
-            s.int32(&o.foreColor, "ForeColor");
-            s.str(&o.fontName, "FontName");
-            s.single(&o.fontSize, "FontSize");
-            s.boolean(&o.fontBold, "FontBold");
-            s.boolean(&o.fontItalic, "FontItalic");
+            s.look(&o, LookOrder::sizeAfterName);
             s.str(&o.tag, "Tag");
             error = s.error();
             d.radios << o;
@@ -251,16 +257,9 @@ Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
     const Design &d = *r;
     if (!d.hasFormSize)
         return fail(cannotRead(path, QStringLiteral("it has no \"%1\" section, so it is not a project file").arg(sections::formsize)));
-    const std::pair<qsizetype, QString> kinds[] = {
-        {d.textboxes.size(), sections::textbox},        {d.labels.size(), sections::label},
-        {d.multilines.size(), sections::multilinetext}, {d.combos.size(), sections::combobox},
-        {d.listboxes.size(), sections::listbox},        {d.images.size(), sections::image},
-        {d.checks.size(), sections::checkbox},          {d.radios.size(), sections::radiobutton},
-        {d.frames.size(), sections::radioframe},        {d.calendars.size(), sections::calendar},
-    };
-    for (const auto &[count, header] : kinds) {
-        if (count > std::numeric_limits<qint16>::max())
-            return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(header)));
+    for (const KindInfo &kind : allkinds()) {
+        if (elementCount(d, kind.kind) > std::numeric_limits<qint16>::max())
+            return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(kind.section)));
     }
     return r;
 }
@@ -281,6 +280,17 @@ Result<QByteArray> write(const Design &d)
         w.writeSingle(g.left);
         w.writeSingle(g.height);
         w.writeSingle(g.width);
+    };
+    // The same values in the same order as SectionReader::look reads them.
+    auto look = [&](const Look &l, LookOrder order) {
+        w.writeInt32(l.foreColor);
+        w.writeString(l.fontName);
+        if (order == LookOrder::sizeAfterName)
+            w.writeSingle(l.fontSize);
+        w.writeBool(l.fontBold);
+        w.writeBool(l.fontItalic);
+        if (order == LookOrder::sizeLast)
+            w.writeSingle(l.fontSize);
     };
     // An item that reads as the end marker would end the list early when
     // the file is read back; the encoding cannot hold it.
@@ -309,11 +319,7 @@ Result<QByteArray> write(const Design &d)
         w.writeString(sections::label);
         w.writeString(l.caption);
         tlhw(l.g);
-        w.writeInt32(l.foreColor);
-        w.writeString(l.fontName);
-        w.writeBool(l.fontBold);
-        w.writeBool(l.fontItalic);
-        w.writeSingle(l.fontSize);
+        look(l, LookOrder::sizeLast);
     }
     for (const Multiline &m : d.multilines) {
         w.writeString(sections::multilinetext);
@@ -347,11 +353,7 @@ Result<QByteArray> write(const Design &d)
         w.writeString(c.caption);
         tlhw(c.g);
         w.writeInt16(c.value);
-        w.writeInt32(c.foreColor);
-        w.writeString(c.fontName);
-        w.writeSingle(c.fontSize);
-        w.writeBool(c.fontBold);
-        w.writeBool(c.fontItalic);
+        look(c, LookOrder::sizeAfterName);
     }
     for (const Radio &o : d.radios) {
         w.writeString(sections::radiobutton);
@@ -359,11 +361,7 @@ Result<QByteArray> write(const Design &d)
         w.writeString(o.caption);
         tlhw(o.g);
         w.writeBool(o.value);
-        w.writeInt32(o.foreColor);
-        w.writeString(o.fontName);
-        w.writeSingle(o.fontSize);
-        w.writeBool(o.fontBold);
-        w.writeBool(o.fontItalic);
+        look(o, LookOrder::sizeAfterName);
         w.writeString(o.tag);
     }
     for (const Frame &f : d.frames) {
@@ -397,6 +395,23 @@ Result<> saveFile(const QString &path, const Design &design)
     if (Result<> r = safefile::writeFile(path, *bytes); !r)
         return fail(QStringLiteral("The project file ") + r.error()); // "<path> cannot be written: <why>"
     return {};
+}
+
+qsizetype elementCount(const Design &d, controlkind kind)
+{
+    switch (kind) {
+    case controlkind::textbox: return d.textboxes.size();
+    case controlkind::label: return d.labels.size();
+    case controlkind::multilinetext: return d.multilines.size();
+    case controlkind::combobox: return d.combos.size();
+    case controlkind::listbox: return d.listboxes.size();
+    case controlkind::image: return d.images.size();
+    case controlkind::checkbox: return d.checks.size();
+    case controlkind::radiobutton: return d.radios.size();
+    case controlkind::radioframe: return d.frames.size();
+    case controlkind::calendar: return d.calendars.size();
+    }
+    return 0;
 }
 
 QString bareFileName(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kinds.h"
 #include "result.h"
 
 #include <QByteArray>
@@ -19,18 +20,24 @@ struct Geometry {
     float top = 0, left = 0, height = 0, width = 0;
 };
 
+// The colour and font of a label, a check box or an option button. The
+// file holds the same five values for each, in one of two orders (see
+// `LookOrder` in projectfile.cpp).
+struct Look {
+    qint32 foreColor = 0;
+    QString fontName;
+    float fontSize = 8.25f;
+    bool fontBold = false, fontItalic = false;
+};
+
 struct Textbox {
     QString dataField;
     Geometry g;
     qint32 foreColor = 0;
 };
-struct Label {
+struct Label : Look {
     QString caption;
     Geometry g;
-    qint32 foreColor = 0;
-    QString fontName;
-    bool fontBold = false, fontItalic = false;
-    float fontSize = 8.25f;
 };
 struct Multiline {
     QString dataField;
@@ -52,23 +59,15 @@ struct Image {
     QString fileName; // the picture's file name alone
     Geometry g;
 };
-struct Check {
+struct Check : Look {
     QString dataField, caption;
     Geometry g;
     qint16 value = 0; // 0 unticked, 1 ticked, 2 greyed
-    qint32 foreColor = 0;
-    QString fontName;
-    float fontSize = 8.25f;
-    bool fontBold = false, fontItalic = false;
 };
-struct Radio {
+struct Radio : Look {
     QString dataField, caption;
     Geometry g; // relative to its group frame once grouped
     bool value = false;
-    qint32 foreColor = 0;
-    QString fontName;
-    float fontSize = 8.25f;
-    bool fontBold = false, fontItalic = false;
     QString tag; // the number of its group frame in file order, "" when ungrouped
 };
 struct Frame {
@@ -127,6 +126,9 @@ Result<QByteArray> write(const Design &design);
 // The error is "The project file <path> cannot be written: <why>" or
 // "The project file <path> cannot hold the design: <why>".
 Result<> saveFile(const QString &path, const Design &design);
+
+// How many elements of a kind the design holds.
+qsizetype elementCount(const Design &design, controlkind kind);
 
 // The last part of a path after its last "/" or "\": a picture named in a
 // file is used by its bare name only.

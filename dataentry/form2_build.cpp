@@ -133,114 +133,22 @@ QStringList Form2::loadelements(const projectfile::Design &d)
         setWidth(d.formWidth);
     }
 
-    for (const projectfile::Textbox &s : d.textboxes) {
-        rt::Control *c = textb1.Load(++textboxcount);
-        c->DataField = s.dataField;
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        c->setForeColor(s.foreColor);
-        // Text can be dragged out of a text box and dropped into another.
-        if (auto *edit = qobject_cast<QLineEdit *>(c->widget()))
-            edit->setDragEnabled(true);
-        datacontrol.bind(c);
-        c->setVisible(true);
-        c->ZOrder(0);
-    }
-
-    for (const projectfile::Label &s : d.labels) {
-        rt::Control *c = deslabel1.Load(++labelcount);
-        c->setCaption(s.caption);
-        rt::applyLook(c, s);
-        // Given after the caption and font, each of which sizes the label to
-        // its caption, the stored size stays as on the canvas.
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        c->setVisible(true);
-        c->ZOrder(0);
-    }
-
-    for (const projectfile::Multiline &s : d.multilines) {
-        const int n = ++multilinecount;
-        rt::Control *text = mltext1.Load(n);
-        rt::Control *button = mltextbutton1.Load(n);
-        text->DataField = s.dataField;
-        // On the canvas the text and its button lie in a frame; here the
-        // frame's place becomes the text's, and the button keeps its place
-        // relative to it.
-        text->Move(s.frame.left, s.frame.top, s.text.width, s.text.height);
-        button->Move(s.button.left + text->Left(), s.button.top + text->Top(), s.button.width, s.button.height);
-        datacontrol.bind(text);
-        text->setVisible(true);
-        button->setVisible(true);
-    }
-
-    for (const projectfile::Combo &s : d.combos) {
-        rt::Control *c = comboxcombo.Load(++comboboxcount);
-        c->DataField = s.dataField;
-        c->setTop(s.g.top);
-        c->setLeft(s.g.left);
-        c->setWidth(s.g.width);
-        rt::addItems(c, s.items);
-        datacontrol.bind(c);
-        c->setVisible(true);
-    }
-
-    for (const projectfile::ListBox &s : d.listboxes) {
-        rt::Control *c = listbox1.Load(++listboxcount);
-        c->DataField = s.dataField;
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        rt::addItems(c, s.items);
-        datacontrol.bind(c);
-        c->setVisible(true);
-    }
-
-    for (const projectfile::Image &s : d.images) {
-        rt::Control *c = Image1.Load(++imagecount);
-        // A picture that does not load leaves the template's standard picture.
-        if (const QString path = picturePath(s.fileName); !c->LoadPicture(path))
+    rt::DesignTarget target;
+    target.surface = rt::DesignSurface::dataEntry;
+    target.array = [this](const QString &name) { return controlArray(name); };
+    target.loadPicture = [&unloaded](rt::Control *c, const projectfile::Image &i, int) {
+        if (const QString path = picturePath(i.fileName); !c->LoadPicture(path))
             unloaded << path;
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        c->setVisible(true);
-    }
-
-    for (const projectfile::Check &s : d.checks) {
-        rt::Control *c = Check1.Load(++checkboxcount);
-        c->DataField = s.dataField;
-        c->setCaption(s.caption);
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        c->setValue(s.value);
-        rt::applyLook(c, s);
+    };
+    target.fieldLoaded = [this](const KindInfo &kind, rt::Control *c) {
+        // Text can be dragged out of a text box and dropped into another.
+        if (kind.kind == controlkind::textbox) {
+            if (auto *edit = qobject_cast<QLineEdit *>(c->widget()))
+                edit->setDragEnabled(true);
+        }
         datacontrol.bind(c);
-        c->setVisible(true);
-    }
-
-    for (const projectfile::Radio &s : d.radios) {
-        const int n = ++radiocount;
-        rt::Control *button = radio1.Load(n);
-        rt::Control *cap = radiocap.Load(n);
-        cap->setCaption(QStringLiteral("0"));
-        cap->DataField = s.dataField;
-        button->setCaption(s.caption);
-        button->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        rt::applyLook(button, s);
-        button->Tag = s.tag;
-        datacontrol.bind(cap);
-        button->setVisible(true);
-    }
-
-    int frames = 0;
-    for (const projectfile::Frame &s : d.frames) {
-        rt::Control *c = radframe.Load(++frames);
-        c->Move(s.g.left, s.g.top, s.g.width, s.g.height);
-        c->setVisible(true);
-    }
-
-    for (const projectfile::Calendar &s : d.calendars) {
-        rt::Control *c = datebox1.Load(++calendarcount);
-        c->DataField = s.dataField;
-        c->setDateValue(s.value);
-        c->Move(s.left, s.top);
-        datacontrol.bind(c);
-        c->setVisible(true);
-    }
+    };
+    rt::buildDesign(d, target);
     return unloaded;
 }
 

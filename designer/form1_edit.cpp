@@ -3,6 +3,7 @@
 #include "attributesform.h"
 #include "placingrules.h"
 
+#include "common/controlkinds.h"
 #include "common/module1.h"
 #include "common/runtime/app.h"
 #include "common/runtime/dialogs.h"
@@ -13,17 +14,18 @@ using namespace Module1;
 
 namespace {
 
-QString numbered(const char *text, int n)
+// The caption (or text) element i of a kind stands with by default.
+QString numbered(controlkind kind, int i)
 {
-    return QString::fromLatin1(text) + QString::number(n);
+    return kindinfo(kind).captionPrefix + QString::number(i);
 }
 
 // The text a kind shows, or its default when the dialog gave none; the
 // default replaces the result too.
-QString textOrDefault(const char *standard, int i)
+QString textOrDefault(controlkind kind, int i)
 {
     if (disptext.isEmpty())
-        disptext = numbered(standard, i);
+        disptext = numbered(kind, i);
     return disptext;
 }
 
@@ -74,33 +76,27 @@ void Form1::editselected()
         rt::Control *frame = mltextframe1(i);
         if (!text || !button || !frame)
             return;
-        text->setText(numbered("MultiLine Text ", i));
+        text->setText(numbered(kind, i));
         placingrules::layoutmultiline(text, button, frame);
         break;
     }
     case controlkind::textbox:
-        sel->setText(numbered("Textbox ", i));
-        if (ctlwidth == 0)
-            ctlwidth = 1500;
-        if (ctlheight == 0)
-            ctlheight = 315;
+        sel->setText(numbered(kind, i));
+        placingrules::defaultsize(kind);
         sel->setWidth(ctlwidth);
         sel->setHeight(ctlheight);
         sel->DataField = fieldname;
         break;
     case controlkind::label:
-        sel->setCaption(textOrDefault("Label ", i));
+        sel->setCaption(textOrDefault(kind, i));
         sel->setWidth(ctlwidth);
         sel->setHeight(ctlheight);
         applyfontandcolour(sel, cmmndialog1);
         break;
     case controlkind::combobox: {
         if (rt::Control *label = comboboxlabel(i))
-            label->setCaption(textOrDefault("Combo Box ", i));
-        if (ctlwidth == 0)
-            ctlwidth = 1500;
-        if (ctlheight == 0)
-            ctlheight = 315;
+            label->setCaption(textOrDefault(kind, i));
+        placingrules::defaultsize(kind);
         sel->setWidth(ctlwidth);
         sel->setHeight(ctlheight);
         if (rt::Control *list = comboxcombo(i)) {
@@ -126,14 +122,14 @@ void Form1::editselected()
         sel->Tag = imagefile;
         break;
     case controlkind::checkbox:
-        sel->setCaption(textOrDefault("Checkbox ", i));
+        sel->setCaption(textOrDefault(kind, i));
         sel->setWidth(ctlwidth);
         sel->setHeight(ctlheight);
         applyfontandcolour(sel, cmmndialog1);
         sel->DataField = fieldname;
         break;
     case controlkind::radiobutton:
-        sel->setCaption(textOrDefault("Radio button ", i));
+        sel->setCaption(textOrDefault(kind, i));
         sel->setWidth(ctlwidth);
         sel->setHeight(ctlheight);
         applyfontandcolour(sel, cmmndialog1);

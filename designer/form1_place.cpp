@@ -31,15 +31,6 @@ QString defaultCaption(controlkind kind, int n)
     return kindinfo(kind).captionPrefix + QString::number(n);
 }
 
-// The dialog's width and height, or the kind's own where it gave none.
-void defaultSize(controlkind kind)
-{
-    if (ctlwidth == 0)
-        ctlwidth = qint16(kindinfo(kind).defaultWidth);
-    if (ctlheight == 0)
-        ctlheight = qint16(kindinfo(kind).defaultHeight);
-}
-
 // Shows the properties dialog for a new control of a kind. A dialog left
 // without OK still places the control, with its kind's default caption,
 // picture and sizes and without a data field name or list items: carrying
@@ -75,7 +66,7 @@ void Form1::addtextbox()
 
     t->setForeColor(cmmndialog1.Color);
     t->setText(defaultCaption(controlkind::textbox, n));
-    defaultSize(controlkind::textbox);
+    placingrules::defaultsize(controlkind::textbox);
     t->DataField = fieldname;
     t->setWidth(ctlwidth);
     t->setHeight(ctlheight);
@@ -137,7 +128,7 @@ void Form1::addcombobox()
     if (disptext.isEmpty())
         disptext = defaultCaption(controlkind::combobox, n);
     label->setCaption(disptext);
-    defaultSize(controlkind::combobox);
+    placingrules::defaultsize(controlkind::combobox);
     picture->setWidth(ctlwidth);
     picture->setHeight(ctlheight);
     list->DataField = fieldname;

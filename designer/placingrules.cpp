@@ -87,6 +87,14 @@ QString unsupportedpicturemessage()
     return QStringLiteral("Images can be of the following types only: bmp, jpg, gif, wmf, ico or cur ");
 }
 
+void defaultsize(controlkind kind)
+{
+    if (ctlwidth == 0)
+        ctlwidth = qint16(kindinfo(kind).defaultWidth);
+    if (ctlheight == 0)
+        ctlheight = qint16(kindinfo(kind).defaultHeight);
+}
+
 void layoutmultiline(rt::Control *text, rt::Control *button, rt::Control *frame)
 {
     if (boxwidth == 0)

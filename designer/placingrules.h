@@ -43,6 +43,10 @@ void filllist(rt::Control *list, QString &text);
 // The message shown when a picture file cannot be loaded.
 QString unsupportedpicturemessage();
 
+// The dialog's width and height (ctlwidth, ctlheight), or the kind's own
+// size where the dialog gave none; the default replaces the result itself.
+void defaultsize(controlkind kind);
+
 // A multi-line text's size from the dialog's box sizes (0 gives the default
 // 1635 x 675), its data field, and the button and frame laid out around it.
 void layoutmultiline(rt::Control *text, rt::Control *button, rt::Control *frame);

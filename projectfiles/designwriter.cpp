@@ -19,6 +19,11 @@ Geometry geometry(const rt::Control *c)
     return {c->Top(), c->Left(), c->Height(), c->Width()};
 }
 
+Look look(const rt::Control *c)
+{
+    return {c->ForeColor(), c->FontName(), c->FontSize(), c->FontBold(), c->FontItalic()};
+}
+
 class Collector
 {
 public:
@@ -41,10 +46,7 @@ public:
             take(&Design::textboxes, Textbox{c->DataField, geometry(c), c->ForeColor()}, "text box", i);
         });
         each(m_form.deslabel1, [&](int i, rt::Control *c) {
-            take(&Design::labels,
-                 Label{c->Caption(), geometry(c), c->ForeColor(), c->FontName(), c->FontBold(), c->FontItalic(),
-                       c->FontSize()},
-                 "label", i);
+            take(&Design::labels, Label{look(c), c->Caption(), geometry(c)}, "label", i);
         });
         each(m_form.mltextframe1, [&](int i, rt::Control *frame) {
             rt::Control *text = m_form.mltext1(i);
@@ -67,9 +69,7 @@ public:
         });
         each(m_form.Image1, [&](int i, rt::Control *c) { image(i, c); });
         each(m_form.Check1, [&](int i, rt::Control *c) {
-            take(&Design::checks,
-                 Check{c->DataField, c->Caption(), geometry(c), qint16(c->Value()), c->ForeColor(), c->FontName(),
-                       c->FontSize(), c->FontBold(), c->FontItalic()},
+            take(&Design::checks, Check{look(c), c->DataField, c->Caption(), geometry(c), qint16(c->Value())},
                  "check box", i);
         });
         each(m_form.radio1, [&](int i, rt::Control *c) {
@@ -81,9 +81,7 @@ public:
             const int frame = c->Tag.toInt(&ok);
             if (ok && framePosition.contains(frame))
                 tag = QString::number(framePosition.value(frame));
-            take(&Design::radios,
-                 Radio{field->DataField, c->Caption(), geometry(c), c->Value() != 0, c->ForeColor(), c->FontName(),
-                       c->FontSize(), c->FontBold(), c->FontItalic(), tag},
+            take(&Design::radios, Radio{look(c), field->DataField, c->Caption(), geometry(c), c->Value() != 0, tag},
                  "option button", i);
         });
         each(m_form.datebox1, [&](int i, rt::Control *c) {

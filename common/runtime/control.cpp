@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -612,9 +613,16 @@ void Control::raiseChange()
 
 void Control::raiseClick(bool fromUser)
 {
-    const QScopedValueRollback<bool> user(m_userClick, fromUser);
+    // The handler may unload the form that owns this control (an OK button
+    // that closes its dialog and opens the next one), so the flag is put back
+    // only while the control still exists.
+    const QPointer<Control> self(this);
+    const bool before = m_userClick;
+    m_userClick = fromUser;
     if (onClick)
         onClick();
+    if (self)
+        m_userClick = before;
 }
 
 // Colours and fonts ------------------------------------------------------------

@@ -25,14 +25,14 @@ private slots:
         d.formHeight = 5000;
         d.formWidth = 10000.5f;
         d.textboxes << Textbox{QStringLiteral("Name"), {700, 200, 315, 1500}, -2147483640};
-        d.labels << Label{QStringLiteral("Label 1"), {700, 200, 195, 720}, 255, QStringLiteral("Arial"), true, false, 8.25f};
+        d.labels << Label{{255, QStringLiteral("Arial"), 8.25f, true, false}, QStringLiteral("Label 1"), {700, 200, 195, 720}};
         d.multilines << Multiline{QStringLiteral("Notes"), {1200, 600, 750, 2380}, {0, 0, 675, 1635}, {420, 1740, 315, 615}};
         d.combos << Combo{QStringLiteral("Colour"), QStringLiteral("Combo Box 1"), {700, 200, 315, 1500}, {"Red", "", "Blue"}};
         d.combos << Combo{QStringLiteral("Empty"), QStringLiteral("Combo Box 2"), {700, 200, 315, 1500}, {}};
         d.listboxes << ListBox{QStringLiteral("Size"), {700, 200, 672, 1600}, {"S", "M"}};
         d.images << Image{QStringLiteral("/p/logo.bmp"), QStringLiteral("logo.bmp"), {700, 200, 480, 480}};
-        d.checks << Check{QStringLiteral("Paid"), QStringLiteral("Checkbox 1"), {700, 200, 255, 1635}, 1, 0, QStringLiteral("Arial"), 10, false, true};
-        d.radios << Radio{QStringLiteral("Small"), QStringLiteral("Radio button 1"), {100, 100, 195, 1695}, true, 0, QStringLiteral("Arial"), 10, false, false, QStringLiteral("1")};
+        d.checks << Check{{0, QStringLiteral("Arial"), 10, false, true}, QStringLiteral("Paid"), QStringLiteral("Checkbox 1"), {700, 200, 255, 1635}, 1};
+        d.radios << Radio{{0, QStringLiteral("Arial"), 10, false, false}, QStringLiteral("Small"), QStringLiteral("Radio button 1"), {100, 100, 195, 1695}, true, QStringLiteral("1")};
         d.frames << Frame{{600, 100, 400, 1900}};
         d.calendars << Calendar{QStringLiteral("Due"), QDateTime(QDate(2024, 3, 1), QTime(13, 5, 9)), 700, 200};
         d.dataFile = QStringLiteral("/p/orders.mdb");

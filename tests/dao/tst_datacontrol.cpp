@@ -1,4 +1,5 @@
 #include "helper_daotest.h"
+#include "helper_operation.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,25 +115,30 @@ void tst_datacontrol::refreshOnEmptyTableShowsNothing()
 
 void tst_datacontrol::movesRewriteBoundControls_data()
 {
-    QTest::addColumn<QString>("op");
+    using namespace recordsetop;
+    QTest::addColumn<Operation>("op");
+    // Read-only but for AddNew, which needs a recordset that can change.
+    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QVariant>("shown");
-    QTest::newRow("MoveNext") << "N" << QVariant(QStringLiteral("Bob"));
-    QTest::newRow("MoveLast") << "L" << QVariant(QStringLiteral("Cy"));
-    QTest::newRow("MovePrevious to BOF") << "P" << QVariant();
-    QTest::newRow("FindFirst") << "find" << QVariant(QStringLiteral("Cy"));
-    QTest::newRow("FindFirst without match") << "miss" << QVariant(QStringLiteral("Ann"));
-    QTest::newRow("AddNew") << "add" << QVariant();
+    QTest::newRow("MoveNext") << moveNext << true << QVariant(QStringLiteral("Bob"));
+    QTest::newRow("MoveLast") << moveLast << true << QVariant(QStringLiteral("Cy"));
+    QTest::newRow("MovePrevious to BOF") << movePrevious << true << QVariant();
+    QTest::newRow("FindFirst") << findFirst(QStringLiteral("recnumber = 3")) << true << QVariant(QStringLiteral("Cy"));
+    QTest::newRow("FindFirst without match") << findFirst(QStringLiteral("recnumber = 9")) << true
+                                             << QVariant(QStringLiteral("Ann"));
+    QTest::newRow("AddNew") << addNew << false << QVariant();
 }
 
 void tst_datacontrol::movesRewriteBoundControls()
 {
-    QFETCH(QString, op);
+    QFETCH(recordsetop::Operation, op);
+    QFETCH(bool, readOnly);
     QFETCH(QVariant, shown);
     QCOMPARE(makeFixture(), QString());
     DataControl dc;
     FakeBound name(QStringLiteral("Name"));
     dc.bind(&name);
-    point(dc, op == QLatin1String("add") ? false : true);
+    point(dc, readOnly);
     QVERIFY(dc.Refresh());
     QSignalSpy spy(&dc, &DataControl::repositioned);
     // On a read-only recordset a typed value is just replaced by the move.
@@ -140,19 +146,7 @@ void tst_datacontrol::movesRewriteBoundControls()
         name.type(QStringLiteral("typed"));
 
     Recordset *rs = dc.recordset();
-    Result<> s;
-    if (op == QLatin1String("N"))
-        s = rs->MoveNext();
-    else if (op == QLatin1String("L"))
-        s = rs->MoveLast();
-    else if (op == QLatin1String("P"))
-        s = rs->MovePrevious();
-    else if (op == QLatin1String("find"))
-        s = rs->FindFirst(QStringLiteral("recnumber = 3"));
-    else if (op == QLatin1String("miss"))
-        s = rs->FindFirst(QStringLiteral("recnumber = 9"));
-    else
-        s = rs->AddNew();
+    const Result<> s = op(*rs);
     QVERIFY2(s, qPrintable(s.error()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(name.shown, shown);
@@ -214,20 +208,28 @@ void tst_datacontrol::addNewShowsEmptyAndStoresTyped()
 
 void tst_datacontrol::moveAwayStores_data()
 {
-    QTest::addColumn<QString>("op");
+    using namespace recordsetop;
+    QTest::addColumn<Operation>("op");
     QTest::addColumn<bool>("editFirst");
-    QTest::newRow("MoveNext") << "N" << false;
-    QTest::newRow("MoveNext in an Edit") << "N" << true;
-    QTest::newRow("MoveLast") << "L" << false;
-    QTest::newRow("MovePrevious") << "P" << false;
-    QTest::newRow("FindFirst") << "find" << false;
-    QTest::newRow("AddNew") << "add" << false;
+    // Whether the move leaves a new record pending.
+    QTest::addColumn<bool>("adds");
+    // Where the recordset stands afterwards, where the row says.
+    QTest::addColumn<QVariant>("position");
+    QTest::newRow("MoveNext") << moveNext << false << false << QVariant();
+    QTest::newRow("MoveNext in an Edit") << moveNext << true << false << QVariant();
+    QTest::newRow("MoveLast") << moveLast << false << false << QVariant();
+    QTest::newRow("MovePrevious") << movePrevious << false << false << QVariant();
+    // The stored edit was searched for after it was stored.
+    QTest::newRow("FindFirst") << findFirst(QStringLiteral("Name = 'Annie'")) << false << false << QVariant(0);
+    QTest::newRow("AddNew") << addNew << false << true << QVariant();
 }
 
 void tst_datacontrol::moveAwayStores()
 {
-    QFETCH(QString, op);
+    QFETCH(recordsetop::Operation, op);
     QFETCH(bool, editFirst);
+    QFETCH(bool, adds);
+    QFETCH(QVariant, position);
     QCOMPARE(makeFixture(), QString());
     DataControl dc;
     FakeBound name(QStringLiteral("Name"));
@@ -239,25 +241,14 @@ void tst_datacontrol::moveAwayStores()
         QVERIFY(rs->Edit());
     name.type(QStringLiteral("Annie"));
     QSignalSpy spy(&dc, &DataControl::repositioned);
-    Result<> s;
-    if (op == QLatin1String("N"))
-        s = rs->MoveNext();
-    else if (op == QLatin1String("L"))
-        s = rs->MoveLast();
-    else if (op == QLatin1String("P"))
-        s = rs->MovePrevious();
-    else if (op == QLatin1String("find"))
-        s = rs->FindFirst(QStringLiteral("Name = 'Annie'"));
-    else
-        s = rs->AddNew();
+    const Result<> s = op(*rs);
     QVERIFY2(s, qPrintable(s.error()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1 WHERE recnumber = 1")).value(0).value(0),
              QVariant(QStringLiteral("Annie")));
-    QCOMPARE(rs->editMode(), op == QLatin1String("add") ? Recordset::EditAdd : Recordset::EditNone);
-    // The stored edit was searched for after it was stored.
-    if (op == QLatin1String("find"))
-        QCOMPARE(rs->AbsolutePosition(), 0);
+    QCOMPARE(rs->editMode(), adds ? Recordset::EditAdd : Recordset::EditNone);
+    if (position.isValid())
+        QCOMPARE(rs->AbsolutePosition(), position.toInt());
 }
 
 void tst_datacontrol::moveAwayFromReadOnlyDiscards()

@@ -1,4 +1,5 @@
 #include "helper_daotest.h"
+#include "helper_operation.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -48,7 +49,6 @@ private:
     QString makeNumbered(const QList<int> &numbers);
     std::unique_ptr<Recordset> open(const QString &source = QStringLiteral("table1"), bool readOnly = false);
     static QString state(const Recordset &rs);
-    static Result<> apply(Recordset &rs, const QString &op);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_path;
@@ -95,55 +95,44 @@ QString tst_recordset::state(const Recordset &rs)
     return rs.value(QStringLiteral("recnumber")).toString();
 }
 
-Result<> tst_recordset::apply(Recordset &rs, const QString &op)
-{
-    if (op == QLatin1String("F"))
-        return rs.MoveFirst();
-    if (op == QLatin1String("L"))
-        return rs.MoveLast();
-    if (op == QLatin1String("N"))
-        return rs.MoveNext();
-    if (op == QLatin1String("P"))
-        return rs.MovePrevious();
-    return fail(QStringLiteral("bad op ") + op);
-}
-
 void tst_recordset::moves_data()
 {
+    using namespace recordsetop;
     QTest::addColumn<int>("records");
-    QTest::addColumn<QString>("ops");
+    QTest::addColumn<Operations>("ops");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("lastError");
 
     const QString none = QStringLiteral("There is no current record.");
-    QTest::newRow("empty: opened") << 0 << "" << "BOF+EOF" << "";
-    QTest::newRow("empty: first") << 0 << "F" << "BOF+EOF" << none;
-    QTest::newRow("empty: last") << 0 << "L" << "BOF+EOF" << none;
-    QTest::newRow("empty: next") << 0 << "N" << "BOF+EOF" << none;
-    QTest::newRow("empty: previous") << 0 << "P" << "BOF+EOF" << none;
-    QTest::newRow("one: opened") << 1 << "" << "1" << "";
-    QTest::newRow("one: next leaves it") << 1 << "N" << "EOF" << "";
-    QTest::newRow("one: next past EOF") << 1 << "N N" << "EOF" << none;
-    QTest::newRow("one: back from EOF") << 1 << "N P" << "1" << "";
-    QTest::newRow("one: previous leaves it") << 1 << "P" << "BOF" << "";
-    QTest::newRow("one: previous past BOF") << 1 << "P P" << "BOF" << none;
-    QTest::newRow("one: forward from BOF") << 1 << "P N" << "1" << "";
-    QTest::newRow("one: last") << 1 << "L" << "1" << "";
-    QTest::newRow("one: first from EOF") << 1 << "N F" << "1" << "";
-    QTest::newRow("three: next") << 3 << "N" << "2" << "";
-    QTest::newRow("three: to the end") << 3 << "N N" << "3" << "";
-    QTest::newRow("three: past the end") << 3 << "N N N" << "EOF" << "";
-    QTest::newRow("three: back from EOF") << 3 << "N N N P" << "3" << "";
-    QTest::newRow("three: last, previous") << 3 << "L P" << "2" << "";
-    QTest::newRow("three: back to BOF") << 3 << "L P P P" << "BOF" << "";
-    QTest::newRow("three: first from BOF") << 3 << "P F" << "1" << "";
-    QTest::newRow("three: last from BOF") << 3 << "P L" << "3" << "";
+    const Operation &F = moveFirst, &L = moveLast, &N = moveNext, &P = movePrevious;
+    QTest::newRow("empty: opened") << 0 << Operations{} << "BOF+EOF" << "";
+    QTest::newRow("empty: first") << 0 << Operations{F} << "BOF+EOF" << none;
+    QTest::newRow("empty: last") << 0 << Operations{L} << "BOF+EOF" << none;
+    QTest::newRow("empty: next") << 0 << Operations{N} << "BOF+EOF" << none;
+    QTest::newRow("empty: previous") << 0 << Operations{P} << "BOF+EOF" << none;
+    QTest::newRow("one: opened") << 1 << Operations{} << "1" << "";
+    QTest::newRow("one: next leaves it") << 1 << Operations{N} << "EOF" << "";
+    QTest::newRow("one: next past EOF") << 1 << Operations{N, N} << "EOF" << none;
+    QTest::newRow("one: back from EOF") << 1 << Operations{N, P} << "1" << "";
+    QTest::newRow("one: previous leaves it") << 1 << Operations{P} << "BOF" << "";
+    QTest::newRow("one: previous past BOF") << 1 << Operations{P, P} << "BOF" << none;
+    QTest::newRow("one: forward from BOF") << 1 << Operations{P, N} << "1" << "";
+    QTest::newRow("one: last") << 1 << Operations{L} << "1" << "";
+    QTest::newRow("one: first from EOF") << 1 << Operations{N, F} << "1" << "";
+    QTest::newRow("three: next") << 3 << Operations{N} << "2" << "";
+    QTest::newRow("three: to the end") << 3 << Operations{N, N} << "3" << "";
+    QTest::newRow("three: past the end") << 3 << Operations{N, N, N} << "EOF" << "";
+    QTest::newRow("three: back from EOF") << 3 << Operations{N, N, N, P} << "3" << "";
+    QTest::newRow("three: last, previous") << 3 << Operations{L, P} << "2" << "";
+    QTest::newRow("three: back to BOF") << 3 << Operations{L, P, P, P} << "BOF" << "";
+    QTest::newRow("three: first from BOF") << 3 << Operations{P, F} << "1" << "";
+    QTest::newRow("three: last from BOF") << 3 << Operations{P, L} << "3" << "";
 }
 
 void tst_recordset::moves()
 {
     QFETCH(int, records);
-    QFETCH(QString, ops);
+    QFETCH(recordsetop::Operations, ops);
     QFETCH(QString, expected);
     QFETCH(QString, lastError);
 
@@ -154,8 +143,8 @@ void tst_recordset::moves()
     auto rs = open();
     QVERIFY(rs);
     Result<> last;
-    for (const QString &op : ops.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        last = apply(*rs, op);
+    for (const recordsetop::Operation &op : ops)
+        last = op(*rs);
     QCOMPARE(last.error(), lastError);
     QCOMPARE(state(*rs), expected);
     QCOMPARE(rs->RecordCount(), records);
@@ -163,24 +152,25 @@ void tst_recordset::moves()
 
 void tst_recordset::deletePositions_data()
 {
+    using namespace recordsetop;
     QTest::addColumn<int>("deleteAt");
-    QTest::addColumn<QString>("op");
+    QTest::addColumn<Operation>("op");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("first, next") << 0 << "N" << "2";
-    QTest::newRow("first, previous") << 0 << "P" << "BOF";
-    QTest::newRow("middle, next") << 1 << "N" << "3";
-    QTest::newRow("middle, previous") << 1 << "P" << "1";
-    QTest::newRow("last, next") << 2 << "N" << "EOF";
-    QTest::newRow("last, previous") << 2 << "P" << "2";
-    QTest::newRow("middle, first") << 1 << "F" << "1";
-    QTest::newRow("middle, last") << 1 << "L" << "3";
+    QTest::newRow("first, next") << 0 << moveNext << "2";
+    QTest::newRow("first, previous") << 0 << movePrevious << "BOF";
+    QTest::newRow("middle, next") << 1 << moveNext << "3";
+    QTest::newRow("middle, previous") << 1 << movePrevious << "1";
+    QTest::newRow("last, next") << 2 << moveNext << "EOF";
+    QTest::newRow("last, previous") << 2 << movePrevious << "2";
+    QTest::newRow("middle, first") << 1 << moveFirst << "1";
+    QTest::newRow("middle, last") << 1 << moveLast << "3";
 }
 
 void tst_recordset::deletePositions()
 {
     QFETCH(int, deleteAt);
-    QFETCH(QString, op);
+    QFETCH(recordsetop::Operation, op);
     QFETCH(QString, expected);
 
     QCOMPARE(makeNumbered({1, 2, 3}), QString());
@@ -197,7 +187,7 @@ void tst_recordset::deletePositions()
     QCOMPARE(rs->Edit().error(), QStringLiteral("There is no current record."));
     QCOMPARE(rs->Delete().error(), QStringLiteral("There is no current record."));
 
-    QVERIFY(apply(*rs, op));
+    QVERIFY(op(*rs));
     QCOMPARE(state(*rs), expected);
     QList<int> left = {1, 2, 3};
     left.removeAt(deleteAt);
@@ -282,29 +272,22 @@ void tst_recordset::cancelUpdateOfNewRecord()
 
 void tst_recordset::readOnlyRefuses_data()
 {
-    QTest::addColumn<QString>("op");
-    QTest::newRow("AddNew") << "AddNew";
-    QTest::newRow("Edit") << "Edit";
-    QTest::newRow("Delete") << "Delete";
-    QTest::newRow("Update") << "Update";
+    using namespace recordsetop;
+    QTest::addColumn<Operation>("op");
+    QTest::newRow("AddNew") << addNew;
+    QTest::newRow("Edit") << edit;
+    QTest::newRow("Delete") << deleteRecord;
+    QTest::newRow("Update") << update;
 }
 
 void tst_recordset::readOnlyRefuses()
 {
-    QFETCH(QString, op);
+    QFETCH(recordsetop::Operation, op);
     QCOMPARE(makeNumbered({1, 2}), QString());
     auto rs = open(QStringLiteral("table1"), true);
     QVERIFY(rs);
     QVERIFY(rs->readOnly());
-    Result<> s;
-    if (op == QLatin1String("AddNew"))
-        s = rs->AddNew();
-    else if (op == QLatin1String("Edit"))
-        s = rs->Edit();
-    else if (op == QLatin1String("Delete"))
-        s = rs->Delete();
-    else
-        s = rs->Update();
+    const Result<> s = op(*rs);
     QCOMPARE(s.error(), QStringLiteral("The recordset is read-only: records cannot be added, changed or deleted."));
     QCOMPARE(state(*rs), QStringLiteral("1"));
     QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2}));

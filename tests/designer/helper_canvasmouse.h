@@ -2,7 +2,10 @@
 
 #include "designer/form1.h"
 
+#include "common/kinds.h"
+
 #include "common/runtime/scripteddialogs.h"
+#include "tests/support/appfolder.h"
 
 #include <QMenu>
 #include <QPoint>
@@ -12,14 +15,17 @@
 class QAction;
 
 // A shown canvas with the designer's popup menu beside it and the scripted
-// answerer installed, and controls placed as the add methods place them.
-// Every placed control stands at Left 200, Top 700 until a test moves it.
+// answerer installed, in a copy of the program folder (whose standard
+// picture a new image shows); controls are placed by the designer's own add
+// methods. Every placed control stands at Left 200, Top 700 until a test
+// moves it.
 class CanvasFixture
 {
 public:
     CanvasFixture();
     ~CanvasFixture();
 
+    testsupport::AppFolder app;
     rt::ScriptedDialogs answers;
     QMenu menu;
     QAction *options = nullptr;
@@ -58,8 +64,13 @@ public:
     static void move(QWidget *w, QPoint px);
 
 private:
+    // Runs the kind's add method with its properties dialog answered, and
+    // returns the element it placed (null for a kind placed otherwise).
+    rt::Control *add(controlkind kind);
+
     bool m_shown = false;
 };
 
-// Resets the canvas state shared through the program-wide variables.
+// Resets every program-wide value, the canvas's shared state among them,
+// and ends any drag.
 void resetCanvasState();
