@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -89,7 +91,7 @@ struct Form
         datacontrol.unbindAll();
         datacontrol.release();
     }
-    dao::Status open(const QString &path, const QString &source, bool readOnly)
+    Result<> open(const QString &path, const QString &source, bool readOnly)
     {
         datacontrol.DatabaseName = path;
         datacontrol.RecordSource = source;
@@ -146,6 +148,11 @@ QString copyDatabase(const QString &from, const QString &to)
     QFile::remove(to);
     if (!QFile::copy(from, to))
         return QStringLiteral("could not copy %1 to %2").arg(from, to);
+    // On the disk the copy's pages are written out now, so that neither
+    // side's first commit waits for the system to write the whole copy.
+    QFile copy(to);
+    if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+        return QStringLiteral("could not write %1 to the disk").arg(to);
     return QString();
 }
 
@@ -156,50 +163,50 @@ QString prepareDatabase(const Settings &settings, QString *path)
     QDir().mkpath(settings.dataDir);
     *path = QDir(settings.dataDir).filePath(QStringLiteral("table1-%1.mdb").arg(settings.records));
     if (QFileInfo::exists(*path)) {
-        dao::Status status;
-        auto db = dao::DBEngine::OpenDatabase(*path, &status);
-        if (db) {
-            auto rs = db->OpenRecordset(QStringLiteral("table1"), &status, true);
-            if (rs && rs->RecordCount() == settings.records && rs->fieldCount() == fields().size() + 1)
+        // A file that does not open or holds other records is made again.
+        if (auto db = dao::DBEngine::OpenDatabase(*path)) {
+            auto rs = (*db)->OpenRecordset(QStringLiteral("table1"), true);
+            if (rs && (*rs)->RecordCount() == settings.records && (*rs)->fieldCount() == fields().size() + 1)
                 return QString();
         }
     }
 
     // As Create makes it: the template, then one field a data control.
     const QString making = *path + QStringLiteral(".making");
-    if (dao::Status s = dao::DBEngine::createTemplate(making); !s)
-        return s.error;
+    if (Result<> s = dao::DBEngine::createTemplate(making); !s)
+        return s.error();
     {
-        dao::Status status;
-        auto db = dao::DBEngine::OpenDatabase(making, &status);
-        if (!db)
-            return status.error;
+        auto opened = dao::DBEngine::OpenDatabase(making);
+        if (!opened)
+            return opened.error();
+        std::unique_ptr<dao::Database> db = std::move(*opened);
         dao::TableDef *table = db->TableDefs(QStringLiteral("table1"));
         for (const auto &f : fields()) {
-            if (dao::Status s = table->appendField(f.first, f.second); !s)
-                return s.error;
+            if (Result<> s = table->appendField(f.first, f.second); !s)
+                return s.error();
         }
         // As the form adds records, a batch at a time in one transaction.
-        auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
-        if (!rs)
-            return status.error;
+        auto openedRecordset = db->OpenRecordset(QStringLiteral("table1"));
+        if (!openedRecordset)
+            return openedRecordset.error();
+        std::unique_ptr<dao::Recordset> rs = std::move(*openedRecordset);
         constexpr int batch = 50000;
         for (int n = 1; n <= settings.records;) {
             dao::Transaction transaction;
             if (!transaction.begun())
-                return transaction.begun().error;
+                return transaction.begun().error();
             for (int k = 0; k < batch && n <= settings.records; ++k, ++n) {
-                if (dao::Status s = rs->AddNew(); !s)
-                    return s.error;
+                if (Result<> s = rs->AddNew(); !s)
+                    return s.error();
                 (void)rs->setValue(0, n);
                 const QVariantList values = recordValues(n);
                 for (int i = 0; i < values.size(); ++i)
                     (void)rs->setValue(i + 1, values.at(i));
-                if (dao::Status s = rs->Update(); !s)
-                    return s.error;
+                if (Result<> s = rs->Update(); !s)
+                    return s.error();
             }
-            if (dao::Status s = transaction.commit(); !s)
-                return s.error;
+            if (Result<> s = transaction.commit(); !s)
+                return s.error();
         }
     }
     QFile::remove(*path);
@@ -216,8 +223,8 @@ CaseResult openLast(const Settings &settings, const QString &path)
         QString error;
         *seconds = timed([&] {
             Form form;
-            if (dao::Status s = form.open(path, QStringLiteral("table1"), true); !s) {
-                error = s.error;
+            if (Result<> s = form.open(path, QStringLiteral("table1"), true); !s) {
+                error = s.error();
                 return;
             }
             dao::Recordset *rs = form.datacontrol.recordset();
@@ -246,8 +253,8 @@ CaseResult queryFirstCount(const Settings &settings, const QString &path)
         QString error;
         *seconds = timed([&] {
             Form form;
-            if (dao::Status s = form.open(path, source, true); !s) {
-                error = s.error;
+            if (Result<> s = form.open(path, source, true); !s) {
+                error = s.error();
                 return;
             }
             dao::Recordset *rs = form.datacontrol.recordset();
@@ -270,15 +277,15 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
 {
     auto ours = [&](double *seconds) -> QString {
         Form form;
-        if (dao::Status s = form.open(path, QStringLiteral("table1"), true); !s)
-            return s.error;
+        if (Result<> s = form.open(path, QStringLiteral("table1"), true); !s)
+            return s.error();
         dao::Recordset *rs = form.datacontrol.recordset();
         QString error;
         qint64 touched = 0;
         *seconds = timed([&] {
             for (int i = 0; i < moves; ++i) {
-                if (dao::Status s = rs->MoveNext(); !s) {
-                    error = s.error;
+                if (Result<> s = rs->MoveNext(); !s) {
+                    error = s.error();
                     return;
                 }
                 // Every field, as the bound controls received it.
@@ -325,16 +332,16 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
 
     auto ours = [&](double *seconds) -> QString {
         Form form;
-        if (dao::Status s = form.open(oursPath, QStringLiteral("table1"), false); !s)
-            return s.error;
+        if (Result<> s = form.open(oursPath, QStringLiteral("table1"), false); !s)
+            return s.error();
         dao::Recordset *rs = form.datacontrol.recordset();
         (void)rs->MoveLast();
         QString error;
         *seconds = timed([&] {
             for (int i = 1; i <= cycles; ++i) {
                 const int n = settings.records + i;
-                if (dao::Status s = rs->AddNew(); !s) {
-                    error = s.error;
+                if (Result<> s = rs->AddNew(); !s) {
+                    error = s.error();
                     return;
                 }
                 // What the user types into the form's controls; Update takes them.
@@ -342,8 +349,8 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
                 for (size_t k = 0; k < form.controls.size(); ++k)
                     form.controls[k]->type(values.at(qsizetype(k)));
                 (void)rs->setValue(0, n);
-                if (dao::Status s = rs->Update(); !s) {
-                    error = s.error;
+                if (Result<> s = rs->Update(); !s) {
+                    error = s.error();
                     return;
                 }
             }
@@ -363,16 +370,15 @@ MemoryResult memory(const Settings &settings, const QString &path)
     MemoryResult result;
     // A recordset that holds every record as a listed id: a condition all records meet.
     {
-        dao::Status status;
-        auto db = dao::DBEngine::OpenDatabase(path, &status);
+        auto db = dao::DBEngine::OpenDatabase(path);
         if (!db) {
-            result.message = status.error;
+            result.message = db.error();
             return result;
         }
         const qint64 before = residentBytes();
-        auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM table1 WHERE recnumber <> 0"), &status, true);
-        if (!rs || rs->RecordCount() != settings.records) {
-            result.message = rs ? QStringLiteral("the recordset holds %1 records").arg(rs->RecordCount()) : status.error;
+        auto rs = (*db)->OpenRecordset(QStringLiteral("SELECT * FROM table1 WHERE recnumber <> 0"), true);
+        if (!rs || (*rs)->RecordCount() != settings.records) {
+            result.message = rs ? QStringLiteral("the recordset holds %1 records").arg((*rs)->RecordCount()) : rs.error();
             return result;
         }
         result.bytesPerRecord = double(residentBytes() - before) / settings.records;
@@ -390,8 +396,8 @@ MemoryResult memory(const Settings &settings, const QString &path)
         auto formBytes = [](const QString &file, QString *error) -> qint64 {
             const qint64 before = residentBytes();
             auto form = std::make_unique<Form>();
-            if (dao::Status s = form->open(file, QStringLiteral("table1"), true); !s) {
-                *error = s.error;
+            if (Result<> s = form->open(file, QStringLiteral("table1"), true); !s) {
+                *error = s.error();
                 return 0;
             }
             dao::Recordset *rs = form->datacontrol.recordset();

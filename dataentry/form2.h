@@ -176,7 +176,7 @@ public:
 private:
     // Sets the record source and refreshes; on failure the record source is
     // put back, as the recordset shown is still the old one.
-    dao::Status showrecordsource(const QString &source);
+    Result<> showrecordsource(const QString &source);
     // --- end of query by form ---
 
 protected:

@@ -90,8 +90,8 @@ void Form2::builddataform()
     datacontrol.DatabaseName = datafile;
     datacontrol.RecordSource = QStringLiteral("table1");
     datacontrol.ReadOnly = true;
-    if (const dao::Status s = datacontrol.Refresh(); !s) {
-        buildfailed(QStringLiteral("The database of the project %1 cannot be opened: %2").arg(designfilepath, s.error));
+    if (const Result<> s = datacontrol.Refresh(); !s) {
+        buildfailed(QStringLiteral("The database of the project %1 cannot be opened: %2").arg(designfilepath, s.error()));
         return;
     }
 

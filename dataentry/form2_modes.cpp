@@ -30,13 +30,14 @@ QString recnumberField()
 
 // Opens a new record numbered `number`; a record that cannot be numbered is
 // not left pending.
-dao::Status openNumberedRecord(dao::Recordset *rs, qlonglong number)
+Result<> openNumberedRecord(dao::Recordset *rs, qlonglong number)
 {
-    dao::Status s = rs->AddNew();
+    Result<> s = rs->AddNew();
     if (s)
         s = rs->setValue(recnumberField(), number);
+    // Dropping the new record again cannot fail; the failure told is why it was dropped.
     if (!s && rs->editMode() == dao::Recordset::EditAdd)
-        rs->CancelUpdate();
+        (void)rs->CancelUpdate();
     return s;
 }
 
@@ -82,16 +83,20 @@ void Form2::returnTo(const QString &criterion, int position)
     // A record without a number is found again by its place.
     if (position < 0 || rs->RecordCount() == 0)
         return;
-    rs->MoveFirst();
+    // The walk stops where a move fails: the form shows the record it reached.
+    (void)rs->MoveFirst();
     while (rs->AbsolutePosition() >= 0 && rs->AbsolutePosition() < position
-           && rs->AbsolutePosition() < rs->RecordCount() - 1)
-        rs->MoveNext();
+           && rs->AbsolutePosition() < rs->RecordCount() - 1) {
+        if (!rs->MoveNext())
+            break;
+    }
 }
 
 void Form2::backToView(const QString &criterion, int position)
 {
     datacontrol.ReadOnly = true;
-    datacontrol.Refresh();
+    // On the way back from a failure already told: the form shows what can be read.
+    (void)datacontrol.Refresh();
     returnTo(criterion, position);
     writePanels(currentRecnumber(), recordCountText());
 }
@@ -112,7 +117,7 @@ bool Form2::commitEdits()
 {
     dao::Recordset *rs = datacontrol.recordset();
     if (rs && !rs->readOnly()) {
-        dao::Status stored;
+        Result<> stored;
         if (rs->editMode() != dao::Recordset::EditNone) {
             stored = rs->Update();
         } else if (rs->hasCurrent()) {
@@ -130,14 +135,14 @@ bool Form2::commitEdits()
         if (!stored) {
             showFailure(QStringLiteral("The changes to this record could not be stored, so the form stays in "
                                        "EDIT mode with them."),
-                        stored.error);
+                        stored.error());
             return false;
         }
     }
     if (dao::DBEngine::inTransaction()) {
-        if (const dao::Status s = dao::DBEngine::CommitTrans(); !s)
+        if (const Result<> s = dao::DBEngine::CommitTrans(); !s)
             showFailure(QStringLiteral("The changes could not be saved in the database and have been undone."),
-                        s.error);
+                        s.error());
     }
     return true;
 }
@@ -161,7 +166,7 @@ void Form2::exitProgram()
     const int position = rs ? rs->AbsolutePosition() : -1;
     // Before a project is bound there is nothing to refresh; the program
     // ends all the same.
-    datacontrol.Refresh();
+    (void)datacontrol.Refresh();
     if (!ownersExit) {
         rt::endProgram();
         return;
@@ -183,14 +188,15 @@ void Form2::viewMode()
     setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
 
     datacontrol.ReadOnly = true;
-    if (const dao::Status s = datacontrol.Refresh(); !s) {
-        showFailure(QStringLiteral("The records could not be read from the database."), s.error);
+    if (const Result<> s = datacontrol.Refresh(); !s) {
+        showFailure(QStringLiteral("The records could not be read from the database."), s.error());
         return;
     }
     dao::Recordset *rs = datacontrol.recordset();
     if (rs->RecordCount() > 0) {
-        rs->MoveLast();
-        rs->MoveFirst();
+        // The form shows the record the moves reached; the panels say which.
+        (void)rs->MoveLast();
+        (void)rs->MoveFirst();
     }
     writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
 }
@@ -207,14 +213,14 @@ void Form2::editMode()
     const int position = rs->AbsolutePosition();
 
     datacontrol.ReadOnly = false;
-    if (const dao::Status s = datacontrol.Refresh(); !s) {
+    if (const Result<> s = datacontrol.Refresh(); !s) {
         datacontrol.ReadOnly = true;
-        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error);
+        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error());
         return;
     }
     rs = datacontrol.recordset();
     if (!criterion.isEmpty()) {
-        const dao::Status found = rs->FindFirst(criterion);
+        const Result<> found = rs->FindFirst(criterion);
         if (!found || rs->NoMatch()) {
             backToView(QString(), position);
             rt::MsgBox(QStringLiteral("Record number %1 is no longer in the database, so it cannot be edited.")
@@ -225,15 +231,15 @@ void Form2::editMode()
         returnTo(criterion, position);
     }
 
-    if (const dao::Status s = dao::DBEngine::BeginTrans(); !s) {
+    if (const Result<> s = dao::DBEngine::BeginTrans(); !s) {
         backToView(criterion, position);
-        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error);
+        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error());
         return;
     }
-    if (const dao::Status s = rs->Edit(); !s) {
+    if (const Result<> s = rs->Edit(); !s) {
         (void)dao::DBEngine::Rollback();
         backToView(criterion, position);
-        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error);
+        showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error());
         return;
     }
 
@@ -250,9 +256,9 @@ void Form2::addMode()
     const QString failure = QStringLiteral("A new record cannot be started, so the form stays in VIEW mode.");
 
     datacontrol.ReadOnly = false;
-    if (const dao::Status s = datacontrol.Refresh(); !s) {
+    if (const Result<> s = datacontrol.Refresh(); !s) {
         datacontrol.ReadOnly = true;
-        showFailure(failure, s.error);
+        showFailure(failure, s.error());
         return;
     }
     rs = datacontrol.recordset();
@@ -264,20 +270,25 @@ void Form2::addMode()
     int count = 0;
     if (rs->BOF() && rs->isEOF()) {
         datacontrol.ReadOnly = false;
-        if (const dao::Status s = datacontrol.Refresh(); !s) {
+        if (const Result<> s = datacontrol.Refresh(); !s) {
             backToView(criterion, position);
-            showFailure(failure, s.error);
+            showFailure(failure, s.error());
             return;
         }
         rs = datacontrol.recordset();
     } else {
-        rs->MoveLast();
+        // The number comes from the last record: without it no number is safe.
+        if (const Result<> s = rs->MoveLast(); !s) {
+            backToView(criterion, position);
+            showFailure(failure, s.error());
+            return;
+        }
         number = numberOf(rs->value(recnumberField())) + 1;
         count = rs->RecordCount();
     }
-    if (const dao::Status s = openNumberedRecord(rs, number); !s) {
+    if (const Result<> s = openNumberedRecord(rs, number); !s) {
         backToView(criterion, position);
-        showFailure(failure, s.error);
+        showFailure(failure, s.error());
         return;
     }
 
@@ -293,20 +304,23 @@ void Form2::storeNewRecord()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs)
         return;
-    if (const dao::Status s = rs->Update(); !s) {
+    if (const Result<> s = rs->Update(); !s) {
         showFailure(QStringLiteral("The new record could not be stored, so the form stays in ADD mode with it."),
-                    s.error);
+                    s.error());
         return;
     }
-    rs->MoveLast();
+    // The next number comes from the last record: without it no number is safe.
+    Result<> s = rs->MoveLast();
     const qlonglong number = numberOf(rs->value(recnumberField())) + 1;
     const int count = rs->RecordCount();
-    if (const dao::Status s = openNumberedRecord(rs, number); !s) {
+    if (s)
+        s = openNumberedRecord(rs, number);
+    if (!s) {
         // The record is stored; only the next one could not be started.
         writePanels(currentRecnumber(), recordCountText());
         showFailure(QStringLiteral("The record is stored, but the next new record cannot be started. Quit returns "
                                    "to VIEW mode."),
-                    s.error);
+                    s.error());
         return;
     }
     resetOptionCaptions();
@@ -326,20 +340,20 @@ void Form2::quitAdd()
         else
             (void)transaction.rollback();
         if (!removed && rs->editMode() == dao::Recordset::EditAdd)
-            rs->CancelUpdate();
+            (void)rs->CancelUpdate(); // dropping a pending record cannot fail
     }
 
     setButtonsEnabled({Exit, Cnct, View, Edit, Add, QRY, Print, First, Prev, Next, Last}, true);
     setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
 
     datacontrol.ReadOnly = true;
-    if (const dao::Status s = datacontrol.Refresh(); !s) {
-        showFailure(QStringLiteral("The records could not be read from the database."), s.error);
+    if (const Result<> s = datacontrol.Refresh(); !s) {
+        showFailure(QStringLiteral("The records could not be read from the database."), s.error());
         return;
     }
     rs = datacontrol.recordset();
     if (rs->RecordCount() > 0)
-        rs->MoveLast();
+        (void)rs->MoveLast(); // the panels tell the record the move reached
     writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
 }
 
@@ -349,7 +363,7 @@ void Form2::editEnded(const QString &criterion, int position)
     setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
     // Reading the records again cannot lose anything now: failures are passed over.
     datacontrol.ReadOnly = true;
-    datacontrol.Refresh();
+    (void)datacontrol.Refresh();
     returnTo(criterion, position);
     // Panels 2 and 4 are written afresh: after a deletion was undone or made
     // permanent they must still tell the truth.
@@ -372,8 +386,8 @@ void Form2::cancelEdits()
     const QString criterion = recnumberCriterion();
     dao::Recordset *rs = datacontrol.recordset();
     const int position = rs ? rs->AbsolutePosition() : -1;
-    if (const dao::Status s = dao::DBEngine::Rollback(); !s)
-        showFailure(QStringLiteral("The changes could not all be undone."), s.error);
+    if (const Result<> s = dao::DBEngine::Rollback(); !s)
+        showFailure(QStringLiteral("The changes could not all be undone."), s.error());
 
     editEnded(criterion, position);
 }
@@ -389,8 +403,8 @@ void Form2::deleteRecord()
         return;
     // The deletion belongs to the transaction Edit began: Sve makes it
     // permanent, Cncl brings the record back.
-    if (const dao::Status s = rs->Delete(); !s) {
-        showFailure(QStringLiteral("The record could not be deleted; it is still in the database."), s.error);
+    if (const Result<> s = rs->Delete(); !s) {
+        showFailure(QStringLiteral("The record could not be deleted; it is still in the database."), s.error());
         return;
     }
     moveAfterDelete();

@@ -59,8 +59,8 @@ void Form2::goFirst()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
-    if (const dao::Status s = rs->MoveFirst(); !s) {
-        showFailure(movedAwayFailure(), s.error);
+    if (const Result<> s = rs->MoveFirst(); !s) {
+        showFailure(movedAwayFailure(), s.error());
         return;
     }
     writePanels(currentRecnumber());
@@ -71,13 +71,13 @@ void Form2::goPrevious()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
-    if (const dao::Status s = rs->MovePrevious(); !s) {
-        showFailure(movedAwayFailure(), s.error);
+    if (const Result<> s = rs->MovePrevious(); !s) {
+        showFailure(movedAwayFailure(), s.error());
         return;
     }
-    // Past the first record: back onto it.
+    // Past the first record: back onto it (where that fails, BOF shows in the panels).
     if (rs->BOF())
-        rs->MoveNext();
+        (void)rs->MoveNext();
     writePanels(currentRecnumber());
 }
 
@@ -86,13 +86,13 @@ void Form2::goNext()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
-    if (const dao::Status s = rs->MoveNext(); !s) {
-        showFailure(movedAwayFailure(), s.error);
+    if (const Result<> s = rs->MoveNext(); !s) {
+        showFailure(movedAwayFailure(), s.error());
         return;
     }
-    // Past the last record: back onto it.
+    // Past the last record: back onto it (where that fails, EOF shows in the panels).
     if (rs->isEOF())
-        rs->MovePrevious();
+        (void)rs->MovePrevious();
     writePanels(currentRecnumber());
 }
 
@@ -101,8 +101,8 @@ void Form2::goLast()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
-    if (const dao::Status s = rs->MoveLast(); !s) {
-        showFailure(movedAwayFailure(), s.error);
+    if (const Result<> s = rs->MoveLast(); !s) {
+        showFailure(movedAwayFailure(), s.error());
         return;
     }
     writePanels(currentRecnumber());
@@ -119,8 +119,9 @@ void Form2::moveAfterDelete()
         writePanels(QStringLiteral("0"), QStringLiteral("0"));
         return;
     }
-    rs->MovePrevious();
+    // The deletion is done; the panels tell the record the moves reached.
+    (void)rs->MovePrevious();
     if (rs->BOF())
-        rs->MoveNext();
+        (void)rs->MoveNext();
     writePanels(currentRecnumber(), recordCountText());
 }

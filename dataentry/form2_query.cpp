@@ -126,11 +126,11 @@ Result<QString> Form2::querycriteria()
     return conditions.join(QStringLiteral(" AND "));
 }
 
-dao::Status Form2::showrecordsource(const QString &source)
+Result<> Form2::showrecordsource(const QString &source)
 {
     const QString before = datacontrol.RecordSource;
     datacontrol.RecordSource = source;
-    const dao::Status s = datacontrol.Refresh();
+    const Result<> s = datacontrol.Refresh();
     if (!s)
         datacontrol.RecordSource = before; // the recordset shown is still the one before
     return s;
@@ -138,8 +138,8 @@ dao::Status Form2::showrecordsource(const QString &source)
 
 void Form2::enterquery()
 {
-    if (const dao::Status s = showrecordsource(blankquery()); !s) {
-        showFailure(QStringLiteral("The form cannot be emptied for a search."), s.error);
+    if (const Result<> s = showrecordsource(blankquery()); !s) {
+        showFailure(QStringLiteral("The form cannot be emptied for a search."), s.error());
         return;
     }
     setButtonsEnabled({Exit, Cnct, View, Edit, Add}, false);
@@ -169,8 +169,8 @@ void Form2::querybyform()
         rt::MsgBox(noRecordsFound());
         return;
     }
-    if (const dao::Status s = showrecordsource(QStringLiteral("SELECT * FROM table1 WHERE ") + *criteria); !s) {
-        showFailure(searchFailed(), s.error);
+    if (const Result<> s = showrecordsource(QStringLiteral("SELECT * FROM table1 WHERE ") + *criteria); !s) {
+        showFailure(searchFailed(), s.error());
         return;
     }
     dao::Recordset *rs = datacontrol.recordset();
@@ -178,8 +178,9 @@ void Form2::querybyform()
         rt::MsgBox(noRecordsFound());
         return;
     }
-    rs->MoveLast();
-    rs->MoveFirst();
+    // The result is shown from the record the moves reached; the panels say which.
+    (void)rs->MoveLast();
+    (void)rs->MoveFirst();
     if (rs->RecordCount() == 0) {
         rt::MsgBox(noRecordsFound());
         return;
@@ -199,9 +200,9 @@ void Form2::returnfromquery()
     if (dao::Recordset *rs = datacontrol.recordset(); rs && rs->RecordCount() != 0)
         criterion = recnumberCriterion();
 
-    if (const dao::Status s = showrecordsource(QStringLiteral("table1")); !s) {
+    if (const Result<> s = showrecordsource(QStringLiteral("table1")); !s) {
         showFailure(QStringLiteral("The whole table cannot be shown again, so the form stays in QUERY mode."),
-                    s.error);
+                    s.error());
         return;
     }
     setButtonsEnabled({Exit, Cnct, View, Edit, Add}, true);
@@ -211,12 +212,14 @@ void Form2::returnfromquery()
     setButtonsEnabled({First, Prev, Next, Last}, true);
 
     dao::Recordset *rs = datacontrol.recordset();
+    // The whole table is shown again whatever record the moves reach; the
+    // panels tell which.
     if (!criterion.isEmpty()) {
-        rs->MoveLast();
-        rs->MoveFirst();
-        rs->FindFirst(criterion);
+        (void)rs->MoveLast();
+        (void)rs->MoveFirst();
+        (void)rs->FindFirst(criterion);
     } else {
-        rs->MoveLast();
+        (void)rs->MoveLast();
     }
     // The record shown: the one found (the first of its number), or the
     // table's last; "0" and "0" when the table holds none.

@@ -126,51 +126,51 @@ Result<> Form2::convertrecords(const QString &oldPath, const QString &workPath)
     dataold.RecordSource = datacontrol.RecordSource = QStringLiteral("Table1");
     dataold.ReadOnly = datacontrol.ReadOnly = false;
 
-    if (const dao::Status s = dataold.Refresh(); !s)
-        return finish(s.error);
+    if (const Result<> s = dataold.Refresh(); !s)
+        return finish(s.error());
     dao::Recordset *from = dataold.recordset();
     if (from->BOF() && from->isEOF())
         return finish(QStringLiteral("The database %1 holds no records.").arg(oldPath));
-    if (const dao::Status s = datacontrol.Refresh(); !s)
-        return finish(s.error);
+    if (const Result<> s = datacontrol.Refresh(); !s)
+        return finish(s.error());
     dao::Recordset *to = datacontrol.recordset();
 
     // One transaction: the records arrive all together or not at all. The
     // guard rolls back on every way out that does not commit.
     dao::Transaction transaction;
     if (!transaction.begun())
-        return finish(transaction.begun().error);
-    auto undo = [&](const dao::Status &s) {
+        return finish(transaction.begun().error());
+    auto undo = [&](const Result<> &s) {
         // Rolled back before the recordsets are let go; a failed rollback is
         // said too, though the working copy it concerns is removed anyway.
-        const dao::Status rolledBack = transaction.rollback();
-        return finish(rolledBack ? s.error : s.error + QLatin1Char(' ') + rolledBack.error);
+        const Result<> rolledBack = transaction.rollback();
+        return finish(rolledBack ? s.error() : s.error() + QLatin1Char(' ') + rolledBack.error());
     };
 
     const int m = from->fieldCount();
     const int n = to->fieldCount();
-    if (const dao::Status s = from->MoveFirst(); !s)
+    if (const Result<> s = from->MoveFirst(); !s)
         return undo(s);
     while (!from->isEOF()) {
-        if (const dao::Status s = to->AddNew(); !s)
+        if (const Result<> s = to->AddNew(); !s)
             return undo(s);
         // Fields meet by their names exactly as written: a name whose letter
         // case changed is a new field.
         for (int c = 0; c < n; ++c) {
             for (int o = 0; o < m; ++o) {
                 if (from->fieldName(o) == to->fieldName(c)) {
-                    if (const dao::Status s = to->setValue(c, from->value(o)); !s)
+                    if (const Result<> s = to->setValue(c, from->value(o)); !s)
                         return undo(s);
                 }
             }
         }
-        if (const dao::Status s = to->Update(); !s)
+        if (const Result<> s = to->Update(); !s)
             return undo(s);
-        if (const dao::Status s = from->MoveNext(); !s)
+        if (const Result<> s = from->MoveNext(); !s)
             return undo(s);
     }
-    if (const dao::Status s = transaction.commit(); !s)
-        return finish(s.error);
+    if (const Result<> s = transaction.commit(); !s)
+        return finish(s.error());
 
     (void)finish({});
     if (dao::DBEngine::isOpen(oldPath))

@@ -115,10 +115,10 @@ QString databaseInUse(const QStringList &paths)
 Result<QStringList> appendfields(Form1 &f)
 {
     QStringList refused;
-    dao::Status status;
-    std::unique_ptr<dao::Database> db = dao::DBEngine::OpenDatabase(datafile, &status);
-    if (!db)
-        return fail(failed(QStringLiteral("Opening the new database"), status.error));
+    Result<std::unique_ptr<dao::Database>> opened = dao::DBEngine::OpenDatabase(datafile);
+    if (!opened)
+        return fail(failed(QStringLiteral("Opening the new database"), opened.error()));
+    std::unique_ptr<dao::Database> db = std::move(*opened);
     dao::TableDef *table = db->TableDefs(QStringLiteral("table1"));
     if (!table) {
         (void)db->Close(); // the table's absence is what is reported
@@ -135,14 +135,17 @@ Result<QStringList> appendfields(Form1 &f)
             if (!visible->exists(selindex) || !carrier->exists(selindex))
                 continue;
             const QString name = carrier->at(selindex)->DataField;
-            const dao::Status s = table->appendField(name, k->columnType);
+            const Result<> s = table->appendField(name, k->columnType);
             if (!s)
-                refused << QStringLiteral("%1 %2 (%3): %4").arg(k->shownName).arg(selindex).arg(name, s.error);
+                refused << QStringLiteral("%1 %2 (%3): %4").arg(k->shownName).arg(selindex).arg(name, s.error());
         }
     }
-    db->RefreshTableDefs();
-    if (const dao::Status s = db->Close(); !s)
-        return fail(failed(QStringLiteral("Closing the new database"), s.error));
+    // What was appended is in the file, which is all that counts from here
+    // on: the database is closed next, so a failure to read the fields
+    // again changes nothing.
+    (void)db->RefreshTableDefs();
+    if (const Result<> s = db->Close(); !s)
+        return fail(failed(QStringLiteral("Closing the new database"), s.error()));
     db.reset();
 
     const QDir database(rt::programPath(QStringLiteral("database")));

@@ -10,13 +10,21 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace dao {
 
 namespace {
 
 int g_nextConnection = 0;
+
+// The database header: the change counter and the journal kind lie in it.
+constexpr size_t HeaderBytes = 100;
 
 // An SQLite database file starts with these 16 bytes. Checking them before
 // opening keeps SQLite from taking an empty or foreign file as a new database.
@@ -47,17 +55,15 @@ Connection::Connection(const QString &path, const QString &name)
 {
 }
 
-std::shared_ptr<Connection> Connection::open(const QString &path, Status *status)
+Result<std::shared_ptr<Connection>> Connection::open(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        *status = Status::failure(QStringLiteral("The database file '%1' does not exist.").arg(path));
-        return nullptr;
+        return fail(QStringLiteral("The database file '%1' does not exist.").arg(path));
     }
     if (!hasSqliteHeader(path)) {
-        *status = Status::failure(
+        return fail(
             QStringLiteral("The file '%1' is not a database that this program can open.").arg(path));
-        return nullptr;
     }
 
     const QString name = QStringLiteral("krv-dao-%1").arg(++g_nextConnection);
@@ -67,22 +73,21 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            *status = Status::failure(QStringLiteral("Could not open the database '%1': %2.")
+            return fail(QStringLiteral("Could not open the database '%1': %2.")
                                           .arg(path, db.lastError().text()));
-            return nullptr; // the destructor removes the connection
         }
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
             connection->m_handle = *static_cast<sqlite3 *const *>(handle.constData());
         if (!connection->m_handle) {
-            *status = Status::failure(QStringLiteral("Could not open the database '%1': the SQLite driver gives "
+            return fail(QStringLiteral("Could not open the database '%1': the SQLite driver gives "
                                                      "no handle.")
                                           .arg(path));
-            return nullptr;
         }
-        if (*status = installCaseFolding(db); !status->ok())
-            return nullptr;
+        if (Result<> s = installCaseFolding(db); !s)
+            return fail(s.error());
     }
+    connection->mapHeader();
 
     // The rollback journal keeps a closed database one plain file; a WAL file
     // left beside it would be lost by a copy. Reading the schema also fails
@@ -90,28 +95,37 @@ std::shared_ptr<Connection> Connection::open(const QString &path, Status *status
     QSqlQuery query(connection->database());
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !query.next()
         || query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        *status = connection->failure(query, QStringLiteral("open"));
-        return nullptr;
-    }
-    // The first pages of the file are read through a memory map, so that a
-    // recordset's check of the file's change counter before it reuses rows
-    // is a copy of 28 bytes rather than a read from the system. Only the
-    // first pages: a larger map would count every page a scan touched as
-    // this program's memory.
-    if (!query.exec(QStringLiteral("PRAGMA mmap_size=65536"))) {
-        *status = connection->failure(query, QStringLiteral("open"));
-        return nullptr;
+        return connection->failure(query, QStringLiteral("open"));
     }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        *status = connection->failure(query, QStringLiteral("open"));
-        return nullptr;
+        return connection->failure(query, QStringLiteral("open"));
     }
     query.finish();
     return connection;
 }
 
+void Connection::mapHeader()
+{
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Only the file this connection opens (not one put under its name
+    // meanwhile), and only a whole header: reading a mapped page that lies
+    // past the end of the file would stop the program.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode
+        && st.st_size >= off_t(HeaderBytes)) {
+        void *map = ::mmap(nullptr, HeaderBytes, PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED)
+            m_header = static_cast<const unsigned char *>(map);
+    }
+    ::close(fd); // the map keeps the file's pages
+}
+
 Connection::~Connection()
 {
+    if (m_header)
+        ::munmap(const_cast<unsigned char *>(m_header), HeaderBytes);
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -131,7 +145,7 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-Status Connection::exec(const QString &sql, const QVariantList &values) const
+Result<> Connection::exec(const QString &sql, const QVariantList &values) const
 {
     // Rows read before a rollback may be gone or changed back; the version
     // tells the recordsets not to reuse them.
@@ -147,7 +161,7 @@ Status Connection::exec(const QString &sql, const QVariantList &values) const
     return {};
 }
 
-Status Connection::failure(const QSqlQuery &query, const QString &what) const
+Failure Connection::failure(const QSqlQuery &query, const QString &what) const
 {
     const QSqlError error = query.lastError();
     QString detail = error.databaseText();
@@ -155,12 +169,12 @@ Status Connection::failure(const QSqlQuery &query, const QString &what) const
         detail = error.text();
     if (detail.isEmpty())
         detail = QStringLiteral("unknown error");
-    return Status::failure(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, detail));
+    return fail(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, detail));
 }
 
-Status Connection::failure(const QString &detail, const QString &what) const
+Failure Connection::failure(const QString &detail, const QString &what) const
 {
-    return Status::failure(QStringLiteral("Could not %1 the database '%2': %3.")
+    return fail(QStringLiteral("Could not %1 the database '%2': %3.")
                                .arg(what, m_path, detail.isEmpty() ? QStringLiteral("unknown error") : detail));
 }
 
@@ -169,13 +183,17 @@ Connection::Version Connection::version() const
     Version v;
     v.ownChanges = sqlite3_total_changes64(m_handle);
     v.rollbacks = m_rollbacks;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
-        return v;
     unsigned char header[28];
-    if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
-        return v;
+    if (m_header) {
+        std::memcpy(header, m_header, sizeof header);
+    } else {
+        sqlite3_file *file = nullptr;
+        if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+            || !file->pMethods)
+            return v;
+        if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
+            return v;
+    }
     // Bytes 18 and 19 are 1 for a rollback journal; in WAL mode the counter
     // does not move on commit, so nothing read earlier is reused.
     if (header[18] != 1 || header[19] != 1)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +25,7 @@ class Connection
 {
 public:
     // Opens an existing database file; `path` is the key the workspace uses.
-    static std::shared_ptr<Connection> open(const QString &path, Status *status);
+    static Result<std::shared_ptr<Connection>> open(const QString &path);
     ~Connection();
 
     Connection(const Connection &) = delete;
@@ -38,10 +38,10 @@ public:
     QSqlDatabase database() const;
 
     // Runs one statement with bound values; the message names the file.
-    Status exec(const QString &sql, const QVariantList &values = {}) const;
-    Status failure(const QSqlQuery &query, const QString &what) const;
+    Result<> exec(const QString &sql, const QVariantList &values = {}) const;
+    Failure failure(const QSqlQuery &query, const QString &what) const;
     // The same message from SQLite's own words.
-    Status failure(const QString &detail, const QString &what) const;
+    Failure failure(const QString &detail, const QString &what) const;
 
     // SQLite's own handle (the one Qt's driver opened), for the statements a
     // recordset keeps prepared.
@@ -49,10 +49,11 @@ public:
 
     // What a recordset compares before it reuses rows it read earlier: the
     // file's change counter, which every committed write of any connection
-    // moves (the number PRAGMA data_version is made from, read here without
-    // starting a read transaction, so checking costs one read of 28 bytes);
-    // the rows this connection changed; the rollbacks it ran. Two versions
-    // are equal only when all three are known and the same.
+    // moves (the number PRAGMA data_version is made from, read here from a
+    // map of the file's header without starting a read transaction, so a
+    // check on every move costs no call into the system); the rows this
+    // connection changed; the rollbacks it ran. Two versions are equal only
+    // when all three are known and the same.
     struct Version
     {
         quint32 fileCounter = 0;
@@ -75,6 +76,7 @@ public:
 
 private:
     Connection(const QString &path, const QString &name);
+    void mapHeader();
 
     QString m_path;
     QString m_name;
@@ -82,6 +84,10 @@ private:
     quint64 m_inode = 0;
     sqlite3 *m_handle = nullptr;
     mutable quint64 m_rollbacks = 0;
+    // The file's first bytes, mapped read-only and shared, so that they show
+    // every other connection's commit as soon as it is written; null when
+    // the map could not be made (the header is then read through SQLite).
+    const unsigned char *m_header = nullptr;
 };
 
 } // namespace dao

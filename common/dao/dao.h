@@ -8,5 +8,5 @@
 #include "fieldtype.h"
 #include "fieldvalue.h"
 #include "recordset.h"
-#include "status.h"
+#include "result.h"
 #include "tabledef.h"

@@ -15,7 +15,7 @@ Database::Database(const std::shared_ptr<Connection> &connection)
 
 Database::~Database()
 {
-    Close();
+    (void)Close(); // letting go of the file cannot fail
 }
 
 QString Database::path() const
@@ -61,22 +61,25 @@ TableDef *Database::TableDefs(const QString &name)
     return m_tableDefs.back().get();
 }
 
-void Database::RefreshTableDefs()
+Result<> Database::RefreshTableDefs()
 {
-    for (const auto &def : m_tableDefs)
-        def->refresh();
-}
-
-std::unique_ptr<Recordset> Database::OpenRecordset(const QString &source, Status *status, bool readOnly)
-{
-    if (!m_connection) {
-        *status = Status::failure(QStringLiteral("The database is closed."));
-        return nullptr;
+    // Every TableDef is read again even when one fails; the first failure is told.
+    Result<> first;
+    for (const auto &def : m_tableDefs) {
+        if (Result<> s = def->refresh(); !s && first)
+            first = s;
     }
-    return Recordset::open(m_connection, source, readOnly, status);
+    return first;
 }
 
-Status Database::Close()
+Result<std::unique_ptr<Recordset>> Database::OpenRecordset(const QString &source, bool readOnly)
+{
+    if (!m_connection)
+        return fail(QStringLiteral("The database is closed."));
+    return Recordset::open(m_connection, source, readOnly);
+}
+
+Result<> Database::Close()
 {
     for (const auto &def : m_tableDefs)
         def->detach();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,14 +33,14 @@ public:
     TableDef *TableDefs(const QString &name);
     QStringList tableNames() const;
     // Re-reads the field lists of the TableDefs handed out.
-    void RefreshTableDefs();
+    Result<> RefreshTableDefs();
 
     // A recordset on a table name or select text (see Recordset::open).
-    std::unique_ptr<Recordset> OpenRecordset(const QString &source, Status *status, bool readOnly = false);
+    Result<std::unique_ptr<Recordset>> OpenRecordset(const QString &source, bool readOnly = false);
 
     // Lets go of the file; when no recordset or transaction holds it any more
     // it is closed and can be copied, replaced or deleted.
-    Status Close();
+    Result<> Close();
 
 private:
     std::shared_ptr<Connection> m_connection;

@@ -16,17 +16,17 @@ DataControl::~DataControl()
     release();
 }
 
-Status DataControl::Refresh()
+Result<> DataControl::Refresh()
 {
     if (DatabaseName.isEmpty())
-        return Status::failure(QStringLiteral("The data control has no database to open."));
-    Status status;
-    auto connection = Workspace::instance().connect(DatabaseName, &status);
+        return fail(QStringLiteral("The data control has no database to open."));
+    auto connection = Workspace::instance().connect(DatabaseName);
     if (!connection)
-        return status;
-    auto recordset = Recordset::open(connection, RecordSource, ReadOnly, &status);
-    if (!recordset)
-        return status;
+        return fail(connection.error());
+    auto opened = Recordset::open(*connection, RecordSource, ReadOnly);
+    if (!opened)
+        return fail(opened.error());
+    std::unique_ptr<Recordset> recordset = std::move(*opened);
 
     // The new recordset holds the connection before the old one lets go, so
     // the file stays open (with any transaction in it) across the Refresh.
@@ -113,7 +113,7 @@ bool DataControl::boundValuesChanged() const
     return false;
 }
 
-Status DataControl::takeBoundValues(Recordset &recordset)
+Result<> DataControl::takeBoundValues(Recordset &recordset)
 {
     for (BoundControl *control : std::as_const(m_bound)) {
         if (!control->boundChanged())
@@ -121,7 +121,7 @@ Status DataControl::takeBoundValues(Recordset &recordset)
         const int field = recordset.fieldIndex(control->boundField());
         if (field < 0)
             continue;
-        if (Status s = recordset.setValue(field, control->boundValue()); !s)
+        if (Result<> s = recordset.setValue(field, control->boundValue()); !s)
             return s;
     }
     return {};

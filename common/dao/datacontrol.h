@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recordset.h"
-#include "status.h"
+#include "result.h"
 
 #include <QHash>
 #include <QList>
@@ -47,7 +47,7 @@ public:
     // Opens the recordset anew from the three settings; the bound controls
     // then show its first record. On failure the data control keeps the
     // recordset it had, and the message says why.
-    Status Refresh();
+    Result<> Refresh();
     // The open recordset; nullptr before a successful Refresh and after
     // release(). A Refresh replaces it, so do not keep the pointer across one.
     Recordset *recordset() { return m_recordset.get(); }
@@ -67,7 +67,7 @@ signals:
 
 private:
     bool boundValuesChanged() const override;
-    Status takeBoundValues(Recordset &recordset) override;
+    Result<> takeBoundValues(Recordset &recordset) override;
     void currentRecordChanged(Recordset &recordset) override;
     void currentRecordDeleted(Recordset &recordset) override;
 

@@ -14,25 +14,25 @@
 
 namespace dao {
 
-std::unique_ptr<Database> DBEngine::OpenDatabase(const QString &path, Status *status)
+Result<std::unique_ptr<Database>> DBEngine::OpenDatabase(const QString &path)
 {
-    auto connection = Workspace::instance().connect(path, status);
+    auto connection = Workspace::instance().connect(path);
     if (!connection)
-        return nullptr;
-    return std::make_unique<Database>(connection);
+        return fail(connection.error());
+    return std::make_unique<Database>(*connection);
 }
 
-Status DBEngine::BeginTrans()
+Result<> DBEngine::BeginTrans()
 {
     return Workspace::instance().beginTrans();
 }
 
-Status DBEngine::CommitTrans()
+Result<> DBEngine::CommitTrans()
 {
     return Workspace::instance().commitTrans();
 }
 
-Status DBEngine::Rollback()
+Result<> DBEngine::Rollback()
 {
     return Workspace::instance().rollback();
 }
@@ -52,17 +52,17 @@ bool DBEngine::isOpen(const QString &path)
     return Workspace::instance().isOpen(path);
 }
 
-Status DBEngine::createTemplate(const QString &path)
+Result<> DBEngine::createTemplate(const QString &path)
 {
     if (isOpen(path))
-        return Status::failure(
+        return fail(
             QStringLiteral("The database '%1' is open and cannot be replaced.").arg(path));
 
     const QFileInfo target(path);
     QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                         + QStringLiteral(".XXXXXX"));
     if (!temp.open())
-        return Status::failure(QStringLiteral("Could not create the database '%1': %2.")
+        return fail(QStringLiteral("Could not create the database '%1': %2.")
                                    .arg(path, temp.errorString()));
     const QString tempPath = temp.fileName();
     temp.close();
@@ -86,13 +86,13 @@ Status DBEngine::createTemplate(const QString &path)
     }
     QSqlDatabase::removeDatabase(name);
     if (!error.isEmpty())
-        return Status::failure(QStringLiteral("Could not create the database '%1': %2.").arg(path, error));
+        return fail(QStringLiteral("Could not create the database '%1': %2.").arg(path, error));
 
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
     if (ec)
-        return Status::failure(QStringLiteral("Could not create the database '%1': %2.")
+        return fail(QStringLiteral("Could not create the database '%1': %2.")
                                    .arg(path, QString::fromStdString(ec.message())));
     temp.setAutoRemove(false);
     // QTemporaryFile makes its file readable by the owner only; a database is

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QString>
 
@@ -17,24 +17,24 @@ class DBEngine
 {
 public:
     // Opens an existing database file (shared, read-write). A missing file,
-    // or one that is no database of this engine, gives nullptr and a message
-    // naming the file in *status.
-    static std::unique_ptr<Database> OpenDatabase(const QString &path, Status *status);
+    // or one that is no database of this engine, gives a message naming the
+    // file.
+    static Result<std::unique_ptr<Database>> OpenDatabase(const QString &path);
 
     // Transactions nest. The stores and deletions made between BeginTrans and
     // CommitTrans or Rollback, through any recordset of any open database,
     // are committed or undone together; a transaction survives a data
     // control's Refresh. CommitTrans and Rollback without BeginTrans fail.
-    static Status BeginTrans();
-    static Status CommitTrans();
-    static Status Rollback();
+    static Result<> BeginTrans();
+    static Result<> CommitTrans();
+    static Result<> Rollback();
     static bool inTransaction();
     static int transactionLevel();
 
     // Writes a fresh template database at `path` (replacing a file there):
     // `table1` with the one field `recnumber` (Long). Written beside the
     // target and moved into place, so a failure leaves the old file as it was.
-    static Status createTemplate(const QString &path);
+    static Result<> createTemplate(const QString &path);
 
     // True while some recordset, Database or transaction holds the file open.
     static bool isOpen(const QString &path);

@@ -1,6 +1,7 @@
 #include "fieldvalue.h"
 
 #include "fieldtype.h"
+#include "localdatetime.h"
 
 #include <QLocale>
 
@@ -112,7 +113,7 @@ QString FieldValue::dateText(const QDate &date, const QTime &time)
     return QString::fromLatin1(text);
 }
 
-QVariant FieldValue::toStored(int type, const QVariant &value, const QString &field, Status *status)
+Result<QVariant> FieldValue::toStored(int type, const QVariant &value, const QString &field)
 {
     bool ok = true;
     QVariant stored;
@@ -123,11 +124,10 @@ QVariant FieldValue::toStored(int type, const QVariant &value, const QString &fi
     case dbDouble: stored = toDouble(value, &ok); break;
     default: stored = toText(value, &ok); break;
     }
-    if (!ok && status) {
-        *status = Status::failure(QStringLiteral("The value '%1' cannot be stored in the %2 field '%3'.")
-                                      .arg(shownValue(value), FieldTypes::name(type), field));
-    }
-    return ok ? stored : QVariant();
+    if (!ok)
+        return fail(QStringLiteral("The value '%1' cannot be stored in the %2 field '%3'.")
+                        .arg(shownValue(value), FieldTypes::name(type), field));
+    return stored;
 }
 
 QVariant FieldValue::fromStored(int type, const QVariant &stored)
@@ -152,7 +152,7 @@ QVariant FieldValue::fromStored(int type, const QVariant &stored)
         QTime time;
         if (!parseDateText(QStringView(text).trimmed(), &date, &time) || date.year() < 100 || date.year() > 9999)
             return text; // not written by this engine: show it as it stands
-        return QDateTime(date, time);
+        return localDateTime(date, time);
     }
     case dbLong:
         if (stored.isNull())

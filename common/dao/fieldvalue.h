@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,8 +23,8 @@ public:
     static constexpr const char *DateFormat = "yyyy-MM-dd HH:mm:ss";
 
     // The value to store into a field of `type` named `field`; on a value the
-    // type cannot take, sets *status to a message naming the field.
-    static QVariant toStored(int type, const QVariant &value, const QString &field, Status *status);
+    // type cannot take, a message naming the field.
+    static Result<QVariant> toStored(int type, const QVariant &value, const QString &field);
     // The value a caller gets for what a column of `type` holds.
     static QVariant fromStored(int type, const QVariant &stored);
     // The value a new record's field starts with.

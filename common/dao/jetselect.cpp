@@ -294,9 +294,9 @@ private:
     int m_pos = 0;
 };
 
-Status failed(const QString &context, const QString &reason)
+Result<> failed(const QString &context, const QString &reason)
 {
-    return Status::failure(context + QStringLiteral(": ") + reason + QLatin1Char('.'));
+    return fail(context + QStringLiteral(": ") + reason + QLatin1Char('.'));
 }
 
 } // namespace
@@ -317,7 +317,7 @@ bool JetSelect::isSelectText(const QString &source)
     return !tokens.isEmpty() && isKeyword(tokens.first(), "SELECT");
 }
 
-Status JetSelect::parseSelect(const QString &text, QString *table, QList<JetCondition> *conditions)
+Result<> JetSelect::parseSelect(const QString &text, QString *table, QList<JetCondition> *conditions)
 {
     conditions->clear();
     Parser p(text);
@@ -350,7 +350,7 @@ Status JetSelect::parseSelect(const QString &text, QString *table, QList<JetCond
     return {};
 }
 
-Status JetSelect::parseCriteria(const QString &text, QList<JetCondition> *conditions)
+Result<> JetSelect::parseCriteria(const QString &text, QList<JetCondition> *conditions)
 {
     conditions->clear();
     if (text.trimmed().isEmpty())
@@ -361,7 +361,7 @@ Status JetSelect::parseCriteria(const QString &text, QList<JetCondition> *condit
     return {};
 }
 
-Status JetSelect::toSql(const QList<JetCondition> &conditions, const QString &table,
+Result<> JetSelect::toSql(const QList<JetCondition> &conditions, const QString &table,
                         const QStringList &columns, const QString &context, QString *sql,
                         QVariantList *values)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QList>
 #include <QString>
@@ -50,13 +50,13 @@ public:
     // True when a record source is a select text rather than a table name.
     static bool isSelectText(const QString &source);
 
-    static Status parseSelect(const QString &text, QString *table, QList<JetCondition> *conditions);
-    static Status parseCriteria(const QString &text, QList<JetCondition> *conditions);
+    static Result<> parseSelect(const QString &text, QString *table, QList<JetCondition> *conditions);
+    static Result<> parseCriteria(const QString &text, QList<JetCondition> *conditions);
 
     // The SQLite condition for `conditions` on a table with `columns` (names
     // matched ignoring letter case), with a `?` for each entry of *values.
     // `context` starts the message on failure, such as `Cannot use the criterion "x"`.
-    static Status toSql(const QList<JetCondition> &conditions, const QString &table,
+    static Result<> toSql(const QList<JetCondition> &conditions, const QString &table,
                         const QStringList &columns, const QString &context, QString *sql,
                         QVariantList *values);
 

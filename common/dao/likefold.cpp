@@ -346,7 +346,7 @@ int foldCompare(void *, int n1, const void *v1, int n2, const void *v2)
 
 } // namespace
 
-Status installCaseFolding(const QSqlDatabase &db)
+Result<> installCaseFolding(const QSqlDatabase &db)
 {
     sqlite3 *handle = nullptr;
     if (db.driver()) {
@@ -355,7 +355,7 @@ Status installCaseFolding(const QSqlDatabase &db)
             handle = *static_cast<sqlite3 *const *>(v.constData());
     }
     const auto failed = [&](const QString &why) {
-        return Status::failure(
+        return fail(
             QStringLiteral("Could not prepare the database '%1' for searching: %2.").arg(db.databaseName(), why));
     };
     if (!handle)

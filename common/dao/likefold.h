@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QSqlDatabase>
 
@@ -16,7 +16,7 @@ namespace dao {
 // - the collation FOLDCASE, which compares texts the same way, for `=` and `<>`.
 // Every connection the engine opens gets them, so that record sources and
 // FindFirst criteria ignore letter case alike.
-Status installCaseFolding(const QSqlDatabase &db);
+Result<> installCaseFolding(const QSqlDatabase &db);
 
 // The collation's name, as generated SQL writes it after COLLATE.
 inline constexpr const char *foldCollation = "FOLDCASE";

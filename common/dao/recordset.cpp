@@ -36,19 +36,16 @@ QString rowidName(const QStringList &columns)
 
 } // namespace
 
-std::unique_ptr<Recordset> Recordset::open(const std::shared_ptr<Connection> &connection,
-                                           const QString &source, bool readOnly, Status *status)
+Result<std::unique_ptr<Recordset>> Recordset::open(const std::shared_ptr<Connection> &connection,
+                                                   const QString &source, bool readOnly)
 {
-    *status = {};
     QString wanted;
     QList<JetCondition> conditions;
     QString context;
     if (JetSelect::isSelectText(source)) {
         context = JetSelect::selectContext(source);
-        if (Status s = JetSelect::parseSelect(source, &wanted, &conditions); !s) {
-            *status = s;
-            return nullptr;
-        }
+        if (Result<> s = JetSelect::parseSelect(source, &wanted, &conditions); !s)
+            return fail(s.error());
     } else {
         context = QStringLiteral("Cannot use the record source \"%1\"").arg(source);
         wanted = source.trimmed();
@@ -64,8 +61,7 @@ std::unique_ptr<Recordset> Recordset::open(const std::shared_ptr<Connection> &co
     QSqlQuery query(connection->database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
-        *status = connection->failure(query, QStringLiteral("read the tables of"));
-        return nullptr;
+        return connection->failure(query, QStringLiteral("read the tables of"));
     }
     while (query.next()) {
         const QString name = query.value(0).toString();
@@ -76,16 +72,14 @@ std::unique_ptr<Recordset> Recordset::open(const std::shared_ptr<Connection> &co
     }
     query.finish();
     if (rs->m_table.isEmpty()) {
-        *status = Status::failure(QStringLiteral("Cannot find the table '%1' in the database '%2'.")
+        return fail(QStringLiteral("Cannot find the table '%1' in the database '%2'.")
                                       .arg(wanted, connection->path()));
-        return nullptr;
     }
 
     query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
     query.addBindValue(rs->m_table);
     if (!query.exec()) {
-        *status = connection->failure(query, QStringLiteral("read the fields of"));
-        return nullptr;
+        return connection->failure(query, QStringLiteral("read the fields of"));
     }
     while (query.next()) {
         rs->m_names.append(query.value(0).toString());
@@ -94,32 +88,25 @@ std::unique_ptr<Recordset> Recordset::open(const std::shared_ptr<Connection> &co
     query.finish();
     rs->m_rowid = rowidName(rs->m_names);
     if (rs->m_rowid.isEmpty()) {
-        *status = Status::failure(QStringLiteral("The table '%1' has fields named _rowid_, rowid and oid, "
+        return fail(QStringLiteral("The table '%1' has fields named _rowid_, rowid and oid, "
                                                  "so its records cannot be told apart.")
                                       .arg(rs->m_table));
-        return nullptr;
     }
 
     QString where;
     QVariantList values;
-    if (Status s = JetSelect::toSql(conditions, rs->m_table, rs->m_names, context, &where, &values); !s) {
-        *status = s;
-        return nullptr;
-    }
-    if (Status s = rs->readKeys(where, values); !s) {
-        *status = s;
-        return nullptr;
-    }
+    if (Result<> s = JetSelect::toSql(conditions, rs->m_table, rs->m_names, context, &where, &values); !s)
+        return fail(s.error());
+    if (Result<> s = rs->readKeys(where, values); !s)
+        return fail(s.error());
     if (!rs->m_keys.isEmpty())
         rs->m_highestRowid = rs->m_keys.last();
 
     rs->m_values.resize(rs->m_names.size());
     rs->m_changed.fill(false, rs->m_names.size());
     rs->m_pos = rs->m_keys.isEmpty() ? -1 : 0;
-    if (Status s = rs->loadCurrent(); !s) {
-        *status = s;
-        return nullptr;
-    }
+    if (Result<> s = rs->loadCurrent(); !s)
+        return fail(s.error());
     return rs;
 }
 
@@ -153,7 +140,7 @@ QString columnList(const QStringList &names)
 
 Recordset::Recordset() = default;
 
-Status Recordset::readKeys(const QString &where, const QVariantList &values)
+Result<> Recordset::readKeys(const QString &where, const QVariantList &values)
 {
     sqlite3 *db = m_connection->handle();
     const QString table = quoteIdentifier(m_table);
@@ -253,94 +240,93 @@ QVariant Recordset::value(const QString &name) const
     return value(fieldIndex(name));
 }
 
-Status Recordset::setValue(int i, const QVariant &v)
+Result<> Recordset::setValue(int i, const QVariant &v)
 {
     if (i < 0 || i >= m_names.size())
-        return Status::failure(QStringLiteral("The table '%1' has no field number %2.").arg(m_table).arg(i));
+        return fail(QStringLiteral("The table '%1' has no field number %2.").arg(m_table).arg(i));
     if (m_editMode == EditNone)
-        return Status::failure(QStringLiteral("The field '%1' cannot be set: call Edit or AddNew first.")
+        return fail(QStringLiteral("The field '%1' cannot be set: call Edit or AddNew first.")
                                    .arg(m_names.at(i)));
-    Status status;
-    const QVariant stored = FieldValue::toStored(m_types.at(i), v, m_names.at(i), &status);
-    if (!status)
-        return status;
-    m_values[i] = stored;
+    Result<QVariant> stored = FieldValue::toStored(m_types.at(i), v, m_names.at(i));
+    if (!stored)
+        return fail(stored.error());
+    m_values[i] = *stored;
     m_changed[i] = true;
     return {};
 }
 
-Status Recordset::setValue(const QString &name, const QVariant &v)
+Result<> Recordset::setValue(const QString &name, const QVariant &v)
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        return Status::failure(QStringLiteral("The table '%1' has no field '%2'.").arg(m_table, name));
+        return fail(QStringLiteral("The table '%1' has no field '%2'.").arg(m_table, name));
     return setValue(i, v);
 }
 
-Status Recordset::checkWritable() const
+Result<> Recordset::checkWritable() const
 {
     if (m_readOnly)
-        return Status::failure(QStringLiteral("The recordset is read-only: records cannot be added, "
+        return fail(QStringLiteral("The recordset is read-only: records cannot be added, "
                                               "changed or deleted."));
     return {};
 }
 
-Status Recordset::noCurrentRecord() const
+Result<> Recordset::noCurrentRecord() const
 {
-    return Status::failure(QStringLiteral("There is no current record."));
+    return fail(QStringLiteral("There is no current record."));
 }
 
-Status Recordset::MoveFirst()
+Result<> Recordset::MoveFirst()
 {
     if (m_keys.isEmpty())
         return noCurrentRecord();
-    if (Status s = leaveRecord(); !s)
+    if (Result<> s = leaveRecord(); !s)
         return s;
     return moveTo(0);
 }
 
-Status Recordset::MoveLast()
+Result<> Recordset::MoveLast()
 {
     if (m_keys.isEmpty())
         return noCurrentRecord();
-    if (Status s = leaveRecord(); !s)
+    if (Result<> s = leaveRecord(); !s)
         return s;
     return moveTo(int(m_keys.size()) - 1);
 }
 
-Status Recordset::MoveNext()
+Result<> Recordset::MoveNext()
 {
     if (isEOF())
         return noCurrentRecord();
-    if (Status s = leaveRecord(); !s)
+    if (Result<> s = leaveRecord(); !s)
         return s;
     // From a deleted record the next one already stands at its index.
     return moveTo(m_onDeleted ? m_pos : m_pos + 1);
 }
 
-Status Recordset::MovePrevious()
+Result<> Recordset::MovePrevious()
 {
     if (BOF())
         return noCurrentRecord();
-    if (Status s = leaveRecord(); !s)
+    if (Result<> s = leaveRecord(); !s)
         return s;
     return moveTo(m_pos - 1);
 }
 
-Status Recordset::moveTo(int pos)
+Result<> Recordset::moveTo(int pos)
 {
     m_pos = std::clamp(pos, -1, int(m_keys.size()));
     m_onDeleted = false;
-    const Status s = loadCurrent();
+    const Result<> s = loadCurrent();
     notifyChanged();
     return s;
 }
 
-Status Recordset::AddNew()
+Result<> Recordset::AddNew()
 {
-    if (Status s = checkWritable(); !s)
+    if (Result<> s = checkWritable(); !s)
         return s;
-    if (Status s = leaveRecord(); !s)
+    if (Result<> s = leaveRecord(); !s)
         return s;
     // The position stays underneath the new record: Update and CancelUpdate
     // return to it, and the moves start from it.
@@ -354,54 +340,54 @@ Status Recordset::AddNew()
     return {};
 }
 
-Status Recordset::Edit()
+Result<> Recordset::Edit()
 {
-    if (Status s = checkWritable(); !s)
+    if (Result<> s = checkWritable(); !s)
         return s;
     if (m_editMode == EditAdd)
-        return Status::failure(QStringLiteral("A new record is pending: store it with Update or discard "
+        return fail(QStringLiteral("A new record is pending: store it with Update or discard "
                                               "it with CancelUpdate first."));
     if (!hasCurrent())
         return noCurrentRecord();
     // Edit starts from the record as it is stored now.
-    if (Status s = loadCurrent(); !s)
+    if (Result<> s = loadCurrent(); !s)
         return s;
     if (m_rowGone)
-        return Status::failure(QStringLiteral("The current record has been deleted."));
+        return fail(QStringLiteral("The current record has been deleted."));
     m_editMode = EditInProgress;
     return {};
 }
 
-Status Recordset::Update()
+Result<> Recordset::Update()
 {
-    if (Status s = checkWritable(); !s)
+    if (Result<> s = checkWritable(); !s)
         return s;
     if (m_editMode == EditNone)
-        return Status::failure(QStringLiteral("There is no new or edited record to store: call AddNew or "
+        return fail(QStringLiteral("There is no new or edited record to store: call AddNew or "
                                               "Edit first."));
     return storePending();
 }
 
-Status Recordset::CancelUpdate()
+Result<> Recordset::CancelUpdate()
 {
     if (m_editMode == EditNone)
-        return Status::failure(QStringLiteral("There is no new or edited record to cancel."));
-    const Status s = dropPending();
+        return fail(QStringLiteral("There is no new or edited record to cancel."));
+    const Result<> s = dropPending();
     notifyChanged();
     return s;
 }
 
-Status Recordset::Delete()
+Result<> Recordset::Delete()
 {
-    if (Status s = checkWritable(); !s)
+    if (Result<> s = checkWritable(); !s)
         return s;
     if (m_editMode == EditAdd)
-        return Status::failure(QStringLiteral("A new record is pending: store it with Update or discard "
+        return fail(QStringLiteral("A new record is pending: store it with Update or discard "
                                               "it with CancelUpdate first."));
     if (!hasCurrent())
         return noCurrentRecord();
     if (m_rowGone)
-        return Status::failure(QStringLiteral("The current record has been deleted."));
+        return fail(QStringLiteral("The current record has been deleted."));
 
     Statement &st = m_statements->remove;
     if (!st.isPrepared()
@@ -433,18 +419,18 @@ Status Recordset::Delete()
     return {};
 }
 
-Status Recordset::FindFirst(const QString &criteria)
+Result<> Recordset::FindFirst(const QString &criteria)
 {
     QList<JetCondition> conditions;
-    if (Status s = JetSelect::parseCriteria(criteria, &conditions); !s)
+    if (Result<> s = JetSelect::parseCriteria(criteria, &conditions); !s)
         return s;
     QString where;
     QVariantList values;
-    if (Status s = JetSelect::toSql(conditions, m_table, m_names, JetSelect::criteriaContext(criteria),
+    if (Result<> s = JetSelect::toSql(conditions, m_table, m_names, JetSelect::criteriaContext(criteria),
                                     &where, &values);
         !s)
         return s;
-    if (Status s = leaveRecord(); !s)
+    if (Result<> s = leaveRecord(); !s)
         return s;
 
     QSqlQuery query(m_connection->database());
@@ -475,17 +461,17 @@ Status Recordset::FindFirst(const QString &criteria)
     return {};
 }
 
-Status Recordset::leaveRecord()
+Result<> Recordset::leaveRecord()
 {
     if (m_observer && !m_readOnly && m_observer->boundValuesChanged()) {
         if (m_editMode == EditNone) {
             if (!hasCurrent() || m_rowGone)
                 return {}; // nothing to store the values in; the move shows the next record
-            if (Status s = Edit(); !s)
+            if (Result<> s = Edit(); !s)
                 return s;
         }
         m_quiet = true;
-        const Status s = storePending();
+        const Result<> s = storePending();
         m_quiet = false;
         return s;
     }
@@ -494,25 +480,25 @@ Status Recordset::leaveRecord()
     return {};
 }
 
-Status Recordset::dropPending()
+Result<> Recordset::dropPending()
 {
     m_editMode = EditNone;
     return loadCurrent();
 }
 
-Status Recordset::storePending()
+Result<> Recordset::storePending()
 {
     if (m_observer) {
-        if (Status s = m_observer->takeBoundValues(*this); !s)
+        if (Result<> s = m_observer->takeBoundValues(*this); !s)
             return s;
     }
-    if (Status s = m_editMode == EditAdd ? storeNew() : storeEdit(); !s)
+    if (Result<> s = m_editMode == EditAdd ? storeNew() : storeEdit(); !s)
         return s;
     notifyChanged();
     return {};
 }
 
-Status Recordset::storeNew()
+Result<> Recordset::storeNew()
 {
     const QByteArray mask = changedMask();
     std::unique_ptr<Statement> &st = m_statements->inserts[mask];
@@ -531,7 +517,7 @@ Status Recordset::storeNew()
                 marks.append(QStringLiteral("?"));
             }
         }
-        if (Status s = prepareWrite(st, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        if (Result<> s = prepareWrite(st, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(quoteIdentifier(m_table), columns.join(QStringLiteral(", ")),
                                                  marks.join(QStringLiteral(", "))),
                                         QStringLiteral("store the new record in"));
@@ -561,7 +547,7 @@ Status Recordset::storeNew()
     return loadCurrent();
 }
 
-Status Recordset::storeEdit()
+Result<> Recordset::storeEdit()
 {
     const QByteArray mask = changedMask();
     if (!mask.contains('1')) {
@@ -575,7 +561,7 @@ Status Recordset::storeEdit()
             if (mask.at(i) == '1')
                 sets.append(quoteIdentifier(m_names.at(i)) + QStringLiteral(" = ?"));
         }
-        if (Status s = prepareWrite(st, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        if (Result<> s = prepareWrite(st, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                             .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), m_rowid),
                                         QStringLiteral("store the record in"));
             !s)
@@ -588,7 +574,7 @@ Status Recordset::storeEdit()
         return m_connection->failure(error, QStringLiteral("store the record in"));
     const qint64 rows = sqlite3_changes64(m_connection->handle());
     if (rows == 0)
-        return Status::failure(QStringLiteral("The current record has been deleted."));
+        return fail(QStringLiteral("The current record has been deleted."));
 
     m_editMode = EditNone;
     for (int i = 0; i < m_changed.size(); ++i)
@@ -622,7 +608,7 @@ int Recordset::bindChanged(Statement &st, int first, const QByteArray &mask) con
     return first;
 }
 
-Status Recordset::prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const
+Result<> Recordset::prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const
 {
     st = std::make_unique<Statement>();
     if (!st->prepare(m_connection->handle(), sql)) {
@@ -647,7 +633,7 @@ bool Recordset::windowHolds(int pos) const
     return pos >= m_windowStart && pos < m_windowStart + m_window.size();
 }
 
-Status Recordset::readWindow(int pos)
+Result<> Recordset::readWindow(int pos)
 {
     const int count = m_keys.size();
     // Towards where the moves are going: backwards from the last record or
@@ -710,7 +696,7 @@ Status Recordset::readWindow(int pos)
     return {};
 }
 
-Status Recordset::loadCurrent()
+Result<> Recordset::loadCurrent()
 {
     m_rowGone = false;
     m_changed.fill(false);
@@ -720,7 +706,7 @@ Status Recordset::loadCurrent()
     }
 
     if (!windowHolds(m_pos) || !(m_connection->version() == m_windowVersion)) {
-        if (Status s = readWindow(m_pos); !s) {
+        if (Result<> s = readWindow(m_pos); !s) {
             m_values.fill(QVariant());
             return s;
         }

@@ -2,7 +2,7 @@
 
 #include "connection.h"
 #include "keyset.h"
-#include "status.h"
+#include "result.h"
 
 #include <QList>
 #include <QString>
@@ -27,7 +27,7 @@ public:
     // True when a bound control holds a change not yet stored.
     virtual bool boundValuesChanged() const = 0;
     // Puts the changed bound values into the pending record (Update does this first).
-    virtual Status takeBoundValues(Recordset &recordset) = 0;
+    virtual Result<> takeBoundValues(Recordset &recordset) = 0;
     // The current record changed or was stored: show it.
     virtual void currentRecordChanged(Recordset &recordset) = 0;
     // The current record was deleted: there is nothing to store any more.
@@ -53,8 +53,8 @@ class Recordset
 public:
     // Opens `source` (a table name in any letter case, or a select text, see
     // JetSelect) on `connection`. Positioned on the first record, if any.
-    static std::unique_ptr<Recordset> open(const std::shared_ptr<Connection> &connection,
-                                           const QString &source, bool readOnly, Status *status);
+    static Result<std::unique_ptr<Recordset>> open(const std::shared_ptr<Connection> &connection,
+                                                   const QString &source, bool readOnly);
     ~Recordset();
 
     Recordset(const Recordset &) = delete;
@@ -66,21 +66,21 @@ public:
     // 0-based index of the current record; -1 when there is none (or a new record is pending).
     int AbsolutePosition() const;
 
-    Status MoveFirst();
-    Status MoveLast();
-    Status MoveNext();
-    Status MovePrevious();
+    Result<> MoveFirst();
+    Result<> MoveLast();
+    Result<> MoveNext();
+    Result<> MovePrevious();
 
-    Status AddNew();
-    Status Edit();
-    Status Update();
-    Status CancelUpdate();
-    Status Delete();
+    Result<> AddNew();
+    Result<> Edit();
+    Result<> Update();
+    Result<> CancelUpdate();
+    Result<> Delete();
 
     // The first record, in recordset order, that meets `criteria` (the
     // conditions of a WHERE clause) becomes current. Without a match NoMatch
     // is true and the current record stays as it was.
-    Status FindFirst(const QString &criteria);
+    Result<> FindFirst(const QString &criteria);
     bool NoMatch() const { return m_noMatch; }
 
     int fieldCount() const { return int(m_names.size()); }
@@ -96,8 +96,8 @@ public:
     QVariant value(int i) const;
     QVariant value(const QString &name) const;
     // Needs a pending AddNew or Edit; the value is converted to the field's type.
-    Status setValue(int i, const QVariant &v);
-    Status setValue(const QString &name, const QVariant &v);
+    Result<> setValue(int i, const QVariant &v);
+    Result<> setValue(const QString &name, const QVariant &v);
 
     bool readOnly() const { return m_readOnly; }
     bool hasCurrent() const;
@@ -113,26 +113,26 @@ public:
 private:
     Recordset();
 
-    Status checkWritable() const;
-    Status noCurrentRecord() const;
+    Result<> checkWritable() const;
+    Result<> noCurrentRecord() const;
     // Before the current record changes: stores changed bound values of a
     // writable recordset, or drops what is pending.
-    Status leaveRecord();
-    Status dropPending();
-    Status storePending();
-    Status storeNew();
-    Status storeEdit();
-    Status loadCurrent();
-    Status moveTo(int pos);
+    Result<> leaveRecord();
+    Result<> dropPending();
+    Result<> storePending();
+    Result<> storeNew();
+    Result<> storeEdit();
+    Result<> loadCurrent();
+    Result<> moveTo(int pos);
     void notifyChanged();
 
     // The fields set since AddNew or Edit, '1' for each; and binding their values from `first` on.
     QByteArray changedMask() const;
     int bindChanged(Statement &st, int first, const QByteArray &mask) const;
-    Status prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const;
-    Status readKeys(const QString &where, const QVariantList &values);
+    Result<> prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const;
+    Result<> readKeys(const QString &where, const QVariantList &values);
     bool windowHolds(int pos) const;
-    Status readWindow(int pos);
+    Result<> readWindow(int pos);
     // After a write of this recordset's own: the rows it read stay valid only
     // when nothing but that write changed the file.
     void keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows);

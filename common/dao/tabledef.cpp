@@ -12,13 +12,15 @@ TableDef::TableDef(const std::shared_ptr<Connection> &connection, const QString 
     : m_connection(connection)
     , m_name(name)
 {
-    refresh();
+    // Unreadable fields show as none; appendField reads them again and
+    // reports what fails.
+    (void)refresh();
 }
 
-Status TableDef::refresh()
+Result<> TableDef::refresh()
 {
     if (!m_connection)
-        return Status::failure(QStringLiteral("The database of table '%1' is closed.").arg(m_name));
+        return fail(QStringLiteral("The database of table '%1' is closed.").arg(m_name));
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
     query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));
@@ -63,20 +65,20 @@ QString TableDef::invalidNameReason(const QString &name)
     return QString();
 }
 
-Status TableDef::appendField(const QString &name, int type)
+Result<> TableDef::appendField(const QString &name, int type)
 {
     if (const QString reason = invalidNameReason(name); !reason.isEmpty())
-        return Status::failure(reason);
+        return fail(reason);
     if (!FieldTypes::isKnown(type))
-        return Status::failure(QStringLiteral("The field '%1' has the unknown type %2.").arg(name).arg(type));
+        return fail(QStringLiteral("The field '%1' has the unknown type %2.").arg(name).arg(type));
     if (!m_connection)
-        return Status::failure(QStringLiteral("The database of table '%1' is closed.").arg(m_name));
+        return fail(QStringLiteral("The database of table '%1' is closed.").arg(m_name));
     // The list as the file holds it now, not as it was read.
-    if (Status s = refresh(); !s)
+    if (Result<> s = refresh(); !s)
         return s;
     for (const QString &existing : std::as_const(m_fieldNames)) {
         if (existing.compare(name, Qt::CaseInsensitive) == 0)
-            return Status::failure(QStringLiteral("The table '%1' already has a field named '%2'.")
+            return fail(QStringLiteral("The table '%1' already has a field named '%2'.")
                                        .arg(m_name, name));
     }
 

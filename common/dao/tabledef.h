@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QList>
 #include <QString>
@@ -29,7 +29,7 @@ public:
     // ignored), an empty name, one longer than 64 characters, one holding
     // . ! ` [ ] or a control character, one beginning with a blank; and an
     // unknown type.
-    Status appendField(const QString &name, int type);
+    Result<> appendField(const QString &name, int type);
 
     QStringList fieldNames() const { return m_fieldNames; }
     QList<int> fieldTypes() const { return m_fieldTypes; }
@@ -37,7 +37,7 @@ public:
     // The reason `name` cannot be a field name; empty when it can.
     static QString invalidNameReason(const QString &name);
 
-    Status refresh();
+    Result<> refresh();
     void detach() { m_connection.reset(); }
 
 private:

@@ -20,25 +20,25 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     // Whether BeginTrans succeeded, with its message when it did not.
-    const Status &begun() const { return m_begin; }
+    const Result<> &begun() const { return m_begin; }
 
-    Status commit()
+    Result<> commit()
     {
         if (!m_open)
-            return Status::failure(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error);
+            return fail(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error());
         m_open = false;
         return DBEngine::CommitTrans();
     }
-    Status rollback()
+    Result<> rollback()
     {
         if (!m_open)
-            return Status::failure(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error);
+            return fail(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error());
         m_open = false;
         return DBEngine::Rollback();
     }
 
 private:
-    Status m_begin;
+    Result<> m_begin;
     bool m_open;
 };
 

@@ -38,9 +38,8 @@ bool Workspace::isOpen(const QString &path) const
     return it != m_open.constEnd() && !it->expired();
 }
 
-std::shared_ptr<Connection> Workspace::connect(const QString &path, Status *status)
+Result<std::shared_ptr<Connection>> Workspace::connect(const QString &path)
 {
-    *status = {};
     const QString k = key(path);
     if (auto existing = m_open.value(k).lock()) {
         // The file may have been deleted or replaced since: a connection to a
@@ -58,32 +57,31 @@ std::shared_ptr<Connection> Workspace::connect(const QString &path, Status *stat
             ++it;
     }
 
-    auto connection = Connection::open(path, status);
-    if (!connection)
-        return nullptr;
+    auto opened = Connection::open(path);
+    if (!opened)
+        return fail(opened.error());
+    std::shared_ptr<Connection> connection = std::move(*opened);
     if (m_level > 0) {
         // A database opened while the transaction is open belongs to it too.
-        if (Status s = join(*connection, m_level); !s) {
-            *status = s;
-            return nullptr;
-        }
+        if (Result<> s = join(*connection, m_level); !s)
+            return fail(s.error());
         m_inTransaction.push_back(connection);
     }
     m_open.insert(k, connection);
     return connection;
 }
 
-Status Workspace::join(Connection &connection, int upToLevel)
+Result<> Workspace::join(Connection &connection, int upToLevel)
 {
     while (connection.transactionLevels < upToLevel) {
-        if (Status s = connection.exec(QStringLiteral("SAVEPOINT ") + savepoint(connection.transactionLevels + 1)); !s)
+        if (Result<> s = connection.exec(QStringLiteral("SAVEPOINT ") + savepoint(connection.transactionLevels + 1)); !s)
             return s;
         ++connection.transactionLevels;
     }
     return {};
 }
 
-Status Workspace::beginTrans()
+Result<> Workspace::beginTrans()
 {
     std::vector<std::shared_ptr<Connection>> open;
     for (const auto &weak : std::as_const(m_open)) {
@@ -92,13 +90,15 @@ Status Workspace::beginTrans()
     }
     const int level = m_level + 1;
     for (const auto &c : open) {
-        if (Status s = join(*c, level); !s) {
+        if (Result<> s = join(*c, level); !s) {
             // Leave every connection at the level it had.
             for (const auto &undo : open) {
                 while (undo->transactionLevels > m_level) {
+                    // The failure to begin is what is told; undoing the
+                    // levels just begun is all that can be done here.
                     const QString name = savepoint(undo->transactionLevels);
-                    undo->exec(QStringLiteral("ROLLBACK TO ") + name);
-                    undo->exec(QStringLiteral("RELEASE ") + name);
+                    (void)undo->exec(QStringLiteral("ROLLBACK TO ") + name);
+                    (void)undo->exec(QStringLiteral("RELEASE ") + name);
                     --undo->transactionLevels;
                 }
             }
@@ -113,22 +113,23 @@ Status Workspace::beginTrans()
     return {};
 }
 
-Status Workspace::commitTrans()
+Result<> Workspace::commitTrans()
 {
     if (m_level == 0)
-        return Status::failure(QStringLiteral("CommitTrans was called without BeginTrans."));
-    Status result;
+        return fail(QStringLiteral("CommitTrans was called without BeginTrans."));
+    Result<> result;
     const QString name = savepoint(m_level);
     for (const auto &c : m_inTransaction) {
         if (c->transactionLevels < m_level)
             continue;
-        if (Status s = c->exec(QStringLiteral("RELEASE ") + name); !s) {
+        if (Result<> s = c->exec(QStringLiteral("RELEASE ") + name); !s) {
             // A level that cannot be committed is undone rather than left
-            // open, so that no transaction outlives its CommitTrans.
-            c->exec(QStringLiteral("ROLLBACK TO ") + name);
-            c->exec(QStringLiteral("RELEASE ") + name);
+            // open, so that no transaction outlives its CommitTrans; the
+            // failure to commit is what is told.
+            (void)c->exec(QStringLiteral("ROLLBACK TO ") + name);
+            (void)c->exec(QStringLiteral("RELEASE ") + name);
             if (result)
-                result = Status::failure(s.error + QStringLiteral(" The changes were undone."));
+                result = fail(s.error() + QStringLiteral(" The changes were undone."));
         }
         --c->transactionLevels;
     }
@@ -138,16 +139,16 @@ Status Workspace::commitTrans()
     return result;
 }
 
-Status Workspace::rollback()
+Result<> Workspace::rollback()
 {
     if (m_level == 0)
-        return Status::failure(QStringLiteral("Rollback was called without BeginTrans."));
-    Status result;
+        return fail(QStringLiteral("Rollback was called without BeginTrans."));
+    Result<> result;
     const QString name = savepoint(m_level);
     for (const auto &c : m_inTransaction) {
         if (c->transactionLevels < m_level)
             continue;
-        Status s = c->exec(QStringLiteral("ROLLBACK TO ") + name);
+        Result<> s = c->exec(QStringLiteral("ROLLBACK TO ") + name);
         if (s)
             s = c->exec(QStringLiteral("RELEASE ") + name);
         if (!s && result)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "status.h"
+#include "result.h"
 
 #include <QHash>
 #include <QString>
@@ -26,20 +26,20 @@ public:
     static Workspace &instance();
 
     // The shared connection to the database at `path`, opened on first use.
-    std::shared_ptr<Connection> connect(const QString &path, Status *status);
+    Result<std::shared_ptr<Connection>> connect(const QString &path);
     // True while any owner holds a connection to the file at `path`.
     bool isOpen(const QString &path) const;
     // The key under which a path's connection is shared.
     static QString key(const QString &path);
 
-    Status beginTrans();
-    Status commitTrans();
-    Status rollback();
+    Result<> beginTrans();
+    Result<> commitTrans();
+    Result<> rollback();
     int transactionLevel() const { return m_level; }
 
 private:
     Workspace() = default;
-    Status join(Connection &connection, int upToLevel);
+    Result<> join(Connection &connection, int upToLevel);
 
     QHash<QString, std::weak_ptr<Connection>> m_open;
     std::vector<std::shared_ptr<Connection>> m_inTransaction;

@@ -50,20 +50,20 @@ int main(int argc, char **argv)
     Field key(QStringLiteral("recnumber")), name(QStringLiteral("Name"));
     data.bind(&key);
     data.bind(&name);
-    if (const dao::Status s = data.Refresh(); !s) {
-        std::fprintf(stderr, "%s\n", qPrintable(s.error));
+    if (const Result<> s = data.Refresh(); !s) {
+        std::fprintf(stderr, "%s\n", qPrintable(s.error()));
         return 1;
     }
     for (qint64 k = QByteArray(argv[2]).toLongLong();; ++k) {
         dao::Recordset *rs = data.recordset();
-        if (const dao::Status s = rs->AddNew(); !s) {
-            std::fprintf(stderr, "%s\n", qPrintable(s.error));
+        if (const Result<> s = rs->AddNew(); !s) {
+            std::fprintf(stderr, "%s\n", qPrintable(s.error()));
             return 1;
         }
         key.type(k);
         name.type(QStringLiteral("record %1").arg(k));
-        if (const dao::Status s = rs->Update(); !s) {
-            std::fprintf(stderr, "%s\n", qPrintable(s.error));
+        if (const Result<> s = rs->Update(); !s) {
+            std::fprintf(stderr, "%s\n", qPrintable(s.error()));
             return 1;
         }
         // One write per key, so that a kill leaves at most a line without

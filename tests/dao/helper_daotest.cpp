@@ -30,16 +30,16 @@ void withRaw(const QString &path, F f)
 std::unique_ptr<dao::Recordset> openRecordset(std::unique_ptr<dao::Database> *db, const QString &path,
                                               const QString &source, bool readOnly)
 {
-    dao::Status status;
+    Result<> status;
     if (!*db)
-        *db = dao::DBEngine::OpenDatabase(path, &status);
+        *db = opened(dao::DBEngine::OpenDatabase(path), &status);
     if (!*db) {
-        qWarning() << status.error;
+        qWarning() << status.error();
         return nullptr;
     }
-    auto rs = (*db)->OpenRecordset(source, &status, readOnly);
+    auto rs = opened((*db)->OpenRecordset(source, readOnly), &status);
     if (!rs)
-        qWarning() << status.error;
+        qWarning() << status.error();
     return rs;
 }
 

@@ -54,7 +54,7 @@ void tst_datacontrol::init()
 void tst_datacontrol::cleanup()
 {
     while (DBEngine::inTransaction())
-        DBEngine::Rollback();
+        QVERIFY(DBEngine::Rollback());
     QVERIFY(engineConnections().isEmpty());
     m_dir.reset();
 }
@@ -146,8 +146,8 @@ void tst_datacontrol::movesRewriteBoundControls()
         name.type(QStringLiteral("typed"));
 
     Recordset *rs = dc.recordset();
-    const Status s = op(*rs);
-    QVERIFY2(s, qPrintable(s.error));
+    const Result<> s = op(*rs);
+    QVERIFY2(s, qPrintable(s.error()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(name.shown, shown);
     QVERIFY(!name.changed);
@@ -241,8 +241,8 @@ void tst_datacontrol::moveAwayStores()
         QVERIFY(rs->Edit());
     name.type(QStringLiteral("Annie"));
     QSignalSpy spy(&dc, &DataControl::repositioned);
-    const Status s = op(*rs);
-    QVERIFY2(s, qPrintable(s.error));
+    const Result<> s = op(*rs);
+    QVERIFY2(s, qPrintable(s.error()));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1 WHERE recnumber = 1")).value(0).value(0),
              QVariant(QStringLiteral("Annie")));
@@ -277,7 +277,7 @@ void tst_datacontrol::moveAwayStoreThatFailsStopsTheMove()
     QVERIFY(dc.Refresh());
     QSignalSpy spy(&dc, &DataControl::repositioned);
     born.type(QStringLiteral("not a date"));
-    QCOMPARE(dc.recordset()->MoveNext().error,
+    QCOMPARE(dc.recordset()->MoveNext().error(),
              QStringLiteral("The value 'not a date' cannot be stored in the Date/Time field 'Born'."));
     // Still on the first record, with the typed value kept for correction.
     QCOMPARE(spy.count(), 0);
@@ -312,18 +312,18 @@ void tst_datacontrol::failedRefreshKeepsRecordset()
     DataControl dc;
     FakeBound name(QStringLiteral("Name"));
     dc.bind(&name);
-    QCOMPARE(dc.Refresh().error, QStringLiteral("The data control has no database to open."));
+    QCOMPARE(dc.Refresh().error(), QStringLiteral("The data control has no database to open."));
     point(dc, true, QStringLiteral("SELECT * FROM table1 WHERE Name LIKE 'B*'"));
     QVERIFY(dc.Refresh());
     Recordset *before = dc.recordset();
     dc.RecordSource = QStringLiteral("SELECT * FROM table1 WHERE Nickname LIKE 'B*'");
-    QCOMPARE(dc.Refresh().error,
+    QCOMPARE(dc.Refresh().error(),
              QStringLiteral("Cannot use the record source \"SELECT * FROM table1 WHERE Nickname LIKE 'B*'\": "
                             "the table 'table1' has no field 'Nickname'."));
     QCOMPARE(dc.recordset(), before);
     QCOMPARE(name.shown, QVariant(QStringLiteral("Bob")));
     dc.DatabaseName = m_dir->filePath(QStringLiteral("gone.mdb"));
-    QCOMPARE(dc.Refresh().error,
+    QCOMPARE(dc.Refresh().error(),
              QStringLiteral("The database file '%1' does not exist.").arg(dc.DatabaseName));
     QCOMPARE(dc.recordset(), before);
 }
@@ -364,7 +364,7 @@ void tst_datacontrol::editSaveSequence()
     QVERIFY(dc.recordset()->Edit());
     name.type(QStringLiteral("Ann-Marie"));
     QVERIFY(dc.recordset()->MoveNext());
-    QCOMPARE(dc.recordset()->Update().error,
+    QCOMPARE(dc.recordset()->Update().error(),
              QStringLiteral("There is no new or edited record to store: call AddNew or Edit first."));
     QVERIFY(DBEngine::CommitTrans());
     QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1 WHERE recnumber = 1")).value(0).value(0),

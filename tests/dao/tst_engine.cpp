@@ -46,7 +46,7 @@ void tst_engine::init()
 void tst_engine::cleanup()
 {
     while (DBEngine::inTransaction())
-        DBEngine::Rollback();
+        QVERIFY(DBEngine::Rollback());
     QVERIFY(engineConnections().isEmpty());
     m_dir.reset();
 }
@@ -54,9 +54,9 @@ void tst_engine::cleanup()
 void tst_engine::openMissingFile()
 {
     const QString p = path(QStringLiteral("missing.mdb"));
-    Status status;
-    QVERIFY(!DBEngine::OpenDatabase(p, &status));
-    QCOMPARE(status.error, QStringLiteral("The database file '%1' does not exist.").arg(p));
+    Result<> status;
+    QVERIFY(!opened(DBEngine::OpenDatabase(p), &status));
+    QCOMPARE(status.error(), QStringLiteral("The database file '%1' does not exist.").arg(p));
     QVERIFY(!QFile::exists(p));
     QVERIFY(engineConnections().isEmpty());
 }
@@ -79,12 +79,12 @@ void tst_engine::openForeignFile()
     f.write(content);
     f.close();
 
-    Status status;
-    QVERIFY(!DBEngine::OpenDatabase(p, &status));
+    Result<> status;
+    QVERIFY(!opened(DBEngine::OpenDatabase(p), &status));
     if (content.startsWith("SQLite format 3"))
-        QVERIFY2(status.error.startsWith(QStringLiteral("Could not open the database '%1': ").arg(p)), qPrintable(status.error));
+        QVERIFY2(status.error().startsWith(QStringLiteral("Could not open the database '%1': ").arg(p)), qPrintable(status.error()));
     else
-        QCOMPARE(status.error, QStringLiteral("The file '%1' is not a database that this program can open.").arg(p));
+        QCOMPARE(status.error(), QStringLiteral("The file '%1' is not a database that this program can open.").arg(p));
     // Left as it was.
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), content);
@@ -95,16 +95,16 @@ void tst_engine::openWithoutTable1()
 {
     const QString p = path(QStringLiteral("other.mdb"));
     QCOMPARE(rawExec(p, QStringLiteral("CREATE TABLE customers (name TEXT)")), QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(p, &status);
-    QVERIFY2(db, qPrintable(status.error));
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(p), &status);
+    QVERIFY2(db, qPrintable(status.error()));
     QCOMPARE(db->TableDefs(QStringLiteral("table1")), nullptr);
-    db->Close();
+    QVERIFY(db->Close());
 
     DataControl dc;
     dc.DatabaseName = p;
     dc.RecordSource = QStringLiteral("table1");
-    QCOMPARE(dc.Refresh().error, QStringLiteral("Cannot find the table 'table1' in the database '%1'.").arg(p));
+    QCOMPARE(dc.Refresh().error(), QStringLiteral("Cannot find the table 'table1' in the database '%1'.").arg(p));
     QCOMPARE(dc.recordset(), nullptr);
 }
 
@@ -117,10 +117,10 @@ void tst_engine::walDatabaseBecomesOneFile()
     QCOMPARE(rawExec(p, QStringLiteral("PRAGMA journal_mode=WAL")), QString());
     QCOMPARE(rawRows(p, QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("wal"));
     {
-        Status status;
-        auto db = DBEngine::OpenDatabase(p, &status);
-        QVERIFY2(db, qPrintable(status.error));
-        auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+        Result<> status;
+        auto db = opened(DBEngine::OpenDatabase(p), &status);
+        QVERIFY2(db, qPrintable(status.error()));
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
         QVERIFY(rs);
         QVERIFY(rs->AddNew());
         QVERIFY(rs->setValue(0, 1));
@@ -135,10 +135,10 @@ void tst_engine::fileCanBeDeletedAfterClose()
 {
     const QString p = path(QStringLiteral("a.mdb"));
     QCOMPARE(makeDatabase(p, {{QStringLiteral("Name"), dbText}}, {{1, QStringLiteral("x")}}), QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(p, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(p), &status);
     QVERIFY(db);
-    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+    auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
     QVERIFY(rs);
     QVERIFY(db->Close());
     // The recordset still holds the file.
@@ -171,14 +171,14 @@ void tst_engine::replacedFileIsNotReadThroughOldConnection()
     const QString other = path(QStringLiteral("b.mdb"));
     QCOMPARE(makeDatabase(p, {}, {{1}}), QString());
     QCOMPARE(makeDatabase(other, {}, {{7}, {8}}), QString());
-    Status status;
-    auto old = DBEngine::OpenDatabase(p, &status);
+    Result<> status;
+    auto old = opened(DBEngine::OpenDatabase(p), &status);
     QVERIFY(old);
     QVERIFY(QFile::remove(p));
     QVERIFY(QFile::copy(other, p));
-    auto fresh = DBEngine::OpenDatabase(p, &status);
+    auto fresh = opened(DBEngine::OpenDatabase(p), &status);
     QVERIFY(fresh);
-    auto rs = fresh->OpenRecordset(QStringLiteral("table1"), &status);
+    auto rs = opened(fresh->OpenRecordset(QStringLiteral("table1")), &status);
     QVERIFY(rs);
     QCOMPARE(rs->RecordCount(), 2);
     QCOMPARE(rs->value(0), QVariant(7));
@@ -188,9 +188,9 @@ void tst_engine::oneConnectionPerFile()
 {
     const QString p = path(QStringLiteral("a.mdb"));
     QCOMPARE(makeDatabase(p, {}, {{1}}), QString());
-    Status status;
-    auto db1 = DBEngine::OpenDatabase(p, &status);
-    auto db2 = DBEngine::OpenDatabase(m_dir->path() + QStringLiteral("/./a.mdb"), &status);
+    Result<> status;
+    auto db1 = opened(DBEngine::OpenDatabase(p), &status);
+    auto db2 = opened(DBEngine::OpenDatabase(m_dir->path() + QStringLiteral("/./a.mdb")), &status);
     DataControl dc;
     dc.DatabaseName = p;
     QVERIFY(dc.Refresh());
@@ -200,22 +200,22 @@ void tst_engine::oneConnectionPerFile()
 
 void tst_engine::commitAndRollbackNeedBeginTrans()
 {
-    QCOMPARE(DBEngine::CommitTrans().error, QStringLiteral("CommitTrans was called without BeginTrans."));
-    QCOMPARE(DBEngine::Rollback().error, QStringLiteral("Rollback was called without BeginTrans."));
+    QCOMPARE(DBEngine::CommitTrans().error(), QStringLiteral("CommitTrans was called without BeginTrans."));
+    QCOMPARE(DBEngine::Rollback().error(), QStringLiteral("Rollback was called without BeginTrans."));
     QVERIFY(DBEngine::BeginTrans());
     QVERIFY(DBEngine::inTransaction());
     QVERIFY(DBEngine::CommitTrans());
     QVERIFY(!DBEngine::inTransaction());
-    QCOMPARE(DBEngine::Rollback().error, QStringLiteral("Rollback was called without BeginTrans."));
+    QCOMPARE(DBEngine::Rollback().error(), QStringLiteral("Rollback was called without BeginTrans."));
 }
 
 void tst_engine::commitMakesChangesVisible()
 {
     const QString p = path(QStringLiteral("a.mdb"));
     QCOMPARE(makeDatabase(p, {{QStringLiteral("Name"), dbText}}, {{1, QStringLiteral("old")}}), QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(p, &status);
-    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(p), &status);
+    auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
     QVERIFY(rs);
     QVERIFY(DBEngine::BeginTrans());
     QVERIFY(rs->Edit());
@@ -232,9 +232,9 @@ void tst_engine::rollbackUndoesStoresAndDeletes()
 {
     const QString p = path(QStringLiteral("a.mdb"));
     QCOMPARE(makeDatabase(p, {{QStringLiteral("Name"), dbText}}, {{1, QStringLiteral("one")}, {2, QStringLiteral("two")}}), QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(p, &status);
-    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(p), &status);
+    auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
     QVERIFY(rs);
     QVERIFY(DBEngine::BeginTrans());
     QVERIFY(rs->Edit());
@@ -252,7 +252,7 @@ void tst_engine::rollbackUndoesStoresAndDeletes()
     // The record added inside the undone transaction is gone from the file.
     QVERIFY(rs->MoveLast());
     QVERIFY(!rs->value(0).isValid());
-    QCOMPARE(rs->Edit().error, QStringLiteral("The current record has been deleted."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("The current record has been deleted."));
 }
 
 void tst_engine::transactionCoversEveryDatabase()

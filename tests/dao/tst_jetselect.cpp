@@ -54,9 +54,9 @@ void tst_jetselect::initTestCase()
             {10, u"a\\b"_s, u"back\\slash"_s, false, null, u"0"_s, null},
         });
     QCOMPARE(error, QString());
-    Status status;
-    m_db = DBEngine::OpenDatabase(m_path, &status);
-    QVERIFY2(m_db, qPrintable(status.error));
+    Result<> status;
+    m_db = opened(DBEngine::OpenDatabase(m_path), &status);
+    QVERIFY2(m_db, qPrintable(status.error()));
 }
 
 void tst_jetselect::cleanupTestCase()
@@ -107,9 +107,9 @@ void tst_jetselect::finds()
 {
     QFETCH(QString, source);
     QFETCH(QString, records);
-    Status status;
-    auto rs = m_db->OpenRecordset(source, &status, true);
-    QVERIFY2(rs, qPrintable(status.error));
+    Result<> status;
+    auto rs = opened(m_db->OpenRecordset(source, true), &status);
+    QVERIFY2(rs, qPrintable(status.error()));
     QStringList got;
     while (!rs->isEOF()) {
         got.append(rs->value(QStringLiteral("recnumber")).toString());
@@ -161,10 +161,10 @@ void tst_jetselect::refuses()
 {
     QFETCH(QString, source);
     QFETCH(QString, reason);
-    Status status;
-    auto rs = m_db->OpenRecordset(source, &status, true);
+    Result<> status;
+    auto rs = opened(m_db->OpenRecordset(source, true), &status);
     QVERIFY(!rs);
-    QCOMPARE(status.error, QStringLiteral("Cannot use the record source \"%1\": %2.").arg(source, reason));
+    QCOMPARE(status.error(), QStringLiteral("Cannot use the record source \"%1\": %2.").arg(source, reason));
     QCOMPARE(storedRecnumbers(m_path).size(), 10);
 }
 
@@ -200,13 +200,13 @@ void tst_jetselect::oddFieldNames()
     QCOMPARE(makeDatabase(path, {{QStringLiteral("select"), dbText}, {quote, dbText}, {QStringLiteral("Größe"), dbText}},
                           {{1, u"a"_s, u"b"_s, u"c"_s}, {2, u"x"_s, u"y"_s, u"z"_s}}),
              QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(path), &status);
     QVERIFY(db);
-    auto rs = db->OpenRecordset(
-        QStringLiteral("SELECT * FROM table1 WHERE [select] = 'x' AND [He said \"hi\"] LIKE 'y*' AND größe = 'z'"),
-        &status);
-    QVERIFY2(rs, qPrintable(status.error));
+    auto rs = opened(db->OpenRecordset(QStringLiteral(
+                         "SELECT * FROM table1 WHERE [select] = 'x' AND [He said \"hi\"] LIKE 'y*' AND größe = 'z'")),
+                     &status);
+    QVERIFY2(rs, qPrintable(status.error()));
     QCOMPARE(rs->RecordCount(), 1);
     QCOMPARE(rs->value(quote).toString(), QStringLiteral("y"));
     QVERIFY(rs->Edit());

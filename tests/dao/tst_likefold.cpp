@@ -54,8 +54,8 @@ void tst_likefold::initTestCase()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fold"));
         db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(db.open());
-        const Status s = installCaseFolding(db);
-        QVERIFY2(s, qPrintable(s.error));
+        const Result<> s = installCaseFolding(db);
+        QVERIFY2(s, qPrintable(s.error()));
     }
 
     m_path = m_dir.filePath(QStringLiteral("names.mdb"));
@@ -74,9 +74,9 @@ void tst_likefold::initTestCase()
                               {11, u"x marks"_s, u"#1"_s},
                           }),
              QString());
-    Status status;
-    m_db = DBEngine::OpenDatabase(m_path, &status);
-    QVERIFY2(m_db, qPrintable(status.error));
+    Result<> status;
+    m_db = opened(DBEngine::OpenDatabase(m_path), &status);
+    QVERIFY2(m_db, qPrintable(status.error()));
 }
 
 void tst_likefold::cleanupTestCase()
@@ -103,14 +103,15 @@ QVariant tst_likefold::eval(const QString &sql, const QVariantList &values, QStr
 
 QString tst_likefold::found(const QString &source)
 {
-    Status status;
-    auto rs = m_db->OpenRecordset(source, &status, true);
+    Result<> status;
+    auto rs = opened(m_db->OpenRecordset(source, true), &status);
     if (!rs)
-        return status.error;
+        return status.error();
     QStringList got;
     while (!rs->isEOF()) {
         got.append(rs->value(QStringLiteral("recnumber")).toString());
-        rs->MoveNext();
+        if (Result<> s = rs->MoveNext(); !s)
+            return s.error();
     }
     return got.join(QLatin1Char(','));
 }
@@ -293,9 +294,9 @@ void tst_likefold::typedTextFindsItself()
 void tst_likefold::findFirst()
 {
     // FindFirst's criteria take the same path.
-    Status status;
-    auto rs = m_db->OpenRecordset(QStringLiteral("table1"), &status, true);
-    QVERIFY2(rs, qPrintable(status.error));
+    Result<> status;
+    auto rs = opened(m_db->OpenRecordset(QStringLiteral("table1"), true), &status);
+    QVERIFY2(rs, qPrintable(status.error()));
     QVERIFY(rs->FindFirst(QStringLiteral("Name = 'ölberg'")));
     QVERIFY(!rs->NoMatch());
     QCOMPARE(rs->value(QStringLiteral("recnumber")).toInt(), 4);

@@ -1,6 +1,7 @@
 #include "helper_daotest.h"
 #include "helper_operation.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +42,7 @@ private slots:
     void conversions_data();
     void conversions();
     void readsRowWhenItBecomesCurrent();
+    void datesFollowTheTimeZone();
     void recordSourceNames_data();
     void recordSourceNames();
     void rowidColumnDoesNotConfuse();
@@ -142,10 +144,10 @@ void tst_recordset::moves()
     QCOMPARE(makeNumbered(numbers), QString());
     auto rs = open();
     QVERIFY(rs);
-    Status last;
+    Result<> last;
     for (const recordsetop::Operation &op : ops)
         last = op(*rs);
-    QCOMPARE(last.error, lastError);
+    QCOMPARE(last.error(), lastError);
     QCOMPARE(state(*rs), expected);
     QCOMPARE(rs->RecordCount(), records);
 }
@@ -184,8 +186,8 @@ void tst_recordset::deletePositions()
     QCOMPARE(state(*rs), QStringLiteral("none"));
     QVERIFY(!rs->value(0).isValid());
     QCOMPARE(rs->RecordCount(), 2);
-    QCOMPARE(rs->Edit().error, QStringLiteral("There is no current record."));
-    QCOMPARE(rs->Delete().error, QStringLiteral("There is no current record."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("There is no current record."));
+    QCOMPARE(rs->Delete().error(), QStringLiteral("There is no current record."));
 
     QVERIFY(op(*rs));
     QCOMPARE(state(*rs), expected);
@@ -202,7 +204,7 @@ void tst_recordset::deleteOnlyRecord()
     QVERIFY(rs->Delete());
     QCOMPARE(state(*rs), QStringLiteral("BOF+EOF"));
     QCOMPARE(rs->RecordCount(), 0);
-    QCOMPARE(rs->MovePrevious().error, QStringLiteral("There is no current record."));
+    QCOMPARE(rs->MovePrevious().error(), QStringLiteral("There is no current record."));
     QCOMPARE(storedRecnumbers(m_path), QList<int>());
 }
 
@@ -287,8 +289,8 @@ void tst_recordset::readOnlyRefuses()
     auto rs = open(QStringLiteral("table1"), true);
     QVERIFY(rs);
     QVERIFY(rs->readOnly());
-    const Status s = op(*rs);
-    QCOMPARE(s.error, QStringLiteral("The recordset is read-only: records cannot be added, changed or deleted."));
+    const Result<> s = op(*rs);
+    QCOMPARE(s.error(), QStringLiteral("The recordset is read-only: records cannot be added, changed or deleted."));
     QCOMPARE(state(*rs), QStringLiteral("1"));
     QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2}));
 }
@@ -298,15 +300,15 @@ void tst_recordset::pendingRules()
     QCOMPARE(makeNumbered({1, 2}), QString());
     auto rs = open();
     QVERIFY(rs);
-    QCOMPARE(rs->Update().error,
+    QCOMPARE(rs->Update().error(),
              QStringLiteral("There is no new or edited record to store: call AddNew or Edit first."));
-    QCOMPARE(rs->CancelUpdate().error, QStringLiteral("There is no new or edited record to cancel."));
-    QCOMPARE(rs->setValue(QStringLiteral("Name"), QStringLiteral("x")).error,
+    QCOMPARE(rs->CancelUpdate().error(), QStringLiteral("There is no new or edited record to cancel."));
+    QCOMPARE(rs->setValue(QStringLiteral("Name"), QStringLiteral("x")).error(),
              QStringLiteral("The field 'Name' cannot be set: call Edit or AddNew first."));
 
     QVERIFY(rs->Edit());
-    QCOMPARE(rs->setValue(QStringLiteral("Nope"), 1).error, QStringLiteral("The table 'table1' has no field 'Nope'."));
-    QCOMPARE(rs->setValue(7, 1).error, QStringLiteral("The table 'table1' has no field number 7."));
+    QCOMPARE(rs->setValue(QStringLiteral("Nope"), 1).error(), QStringLiteral("The table 'table1' has no field 'Nope'."));
+    QCOMPARE(rs->setValue(7, 1).error(), QStringLiteral("The table 'table1' has no field number 7."));
     QVERIFY(rs->setValue(QStringLiteral("NAME"), QStringLiteral("changed")));
     QCOMPARE(rs->value(QStringLiteral("name")).toString(), QStringLiteral("changed"));
     QVERIFY(rs->CancelUpdate());
@@ -321,13 +323,13 @@ void tst_recordset::pendingRules()
 
     QVERIFY(rs->AddNew());
     const QString pending = QStringLiteral("A new record is pending: store it with Update or discard it with CancelUpdate first.");
-    QCOMPARE(rs->Edit().error, pending);
-    QCOMPARE(rs->Delete().error, pending);
+    QCOMPARE(rs->Edit().error(), pending);
+    QCOMPARE(rs->Delete().error(), pending);
     QVERIFY(rs->CancelUpdate());
 
     QVERIFY(rs->MoveLast());
     QVERIFY(rs->MoveNext());
-    QCOMPARE(rs->Edit().error, QStringLiteral("There is no current record."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("There is no current record."));
 }
 
 void tst_recordset::moveWithoutDataControlDropsEdit()
@@ -443,7 +445,7 @@ void tst_recordset::findFirstBadCriteria()
     auto rs = open();
     QVERIFY(rs);
     QVERIFY(rs->MoveLast());
-    QCOMPARE(rs->FindFirst(criteria).error, message);
+    QCOMPARE(rs->FindFirst(criteria).error(), message);
     QCOMPARE(state(*rs), QStringLiteral("2"));
     QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2}));
 }
@@ -523,8 +525,8 @@ void tst_recordset::conversions()
         auto rs = open();
         QVERIFY(rs);
         QVERIFY(rs->Edit());
-        const Status s = rs->setValue(field, input);
-        QCOMPARE(s.error, error);
+        const Result<> s = rs->setValue(field, input);
+        QCOMPARE(s.error(), error);
         if (!error.isEmpty())
             return;
         QVERIFY(rs->Update());
@@ -559,8 +561,44 @@ void tst_recordset::readsRowWhenItBecomesCurrent()
     QVERIFY(rs->MovePrevious());
     QVERIFY(rs->hasCurrent());
     QVERIFY(!rs->value(QStringLiteral("Name")).isValid());
-    QCOMPARE(rs->Edit().error, QStringLiteral("The current record has been deleted."));
-    QCOMPARE(rs->Delete().error, QStringLiteral("The current record has been deleted."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("The current record has been deleted."));
+    QCOMPARE(rs->Delete().error(), QStringLiteral("The current record has been deleted."));
+}
+
+void tst_recordset::datesFollowTheTimeZone()
+{
+    // A stored date reads as the local date and time Qt makes of it in the
+    // time zone of the moment, also after the zone changed: a time in the
+    // hour skipped when summer time starts (31 March 2024, 02:00 to 03:00 in
+    // the second zone) and an ordinary one.
+    const QList<QPair<QDate, QTime>> dates = {{QDate(2024, 3, 31), QTime(2, 30)},
+                                              {QDate(2024, 7, 5), QTime(14, 30, 15)}};
+    QCOMPARE(makeDatabase(m_path, {{QStringLiteral("Born"), dbDate}},
+                          {{1, QStringLiteral("2024-03-31 02:30:00")}, {2, QStringLiteral("2024-07-05 14:30:15")}}),
+             QString());
+    const QByteArray oldTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    auto restore = qScopeGuard([&] {
+        if (hadTz)
+            qputenv("TZ", oldTz);
+        else
+            qunsetenv("TZ");
+    });
+    auto rs = open();
+    QVERIFY(rs);
+    for (const char *zone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "UTC0"}) {
+        qputenv("TZ", zone);
+        for (int record = 0; record < dates.size(); ++record) {
+            QVERIFY(record == 0 ? rs->MoveFirst() : rs->MoveLast());
+            const QDateTime born = rs->value(QStringLiteral("Born")).toDateTime();
+            const QDateTime expected(dates.at(record).first, dates.at(record).second);
+            QCOMPARE(born.date(), expected.date());
+            QCOMPARE(born.time(), expected.time());
+            QCOMPARE(born.timeSpec(), Qt::LocalTime);
+            QCOMPARE(born.offsetFromUtc(), expected.offsetFromUtc());
+            QCOMPARE(born.isDaylightTime(), expected.isDaylightTime());
+        }
+    }
 }
 
 void tst_recordset::recordSourceNames_data()
@@ -583,11 +621,11 @@ void tst_recordset::recordSourceNames()
     QFETCH(QString, source);
     QFETCH(QString, error);
     QCOMPARE(makeNumbered({1, 2}), QString());
-    Status status;
-    m_db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    m_db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(m_db);
-    auto rs = m_db->OpenRecordset(source, &status);
-    QCOMPARE(status.error, error.isEmpty() ? QString() : error.arg(m_path));
+    auto rs = opened(m_db->OpenRecordset(source), &status);
+    QCOMPARE(status.error(), error.isEmpty() ? QString() : error.arg(m_path));
     QCOMPARE(bool(rs), error.isEmpty());
     if (rs) {
         QCOMPARE(rs->tableName(), QStringLiteral("table1"));

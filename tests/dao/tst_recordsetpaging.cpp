@@ -252,7 +252,7 @@ void tst_recordsetpaging::rollbackAcrossWindows()
     QVERIFY(rs->MoveLast());
     QVERIFY(rs->hasCurrent());
     QVERIFY(!rs->value(0).isValid());
-    QCOMPARE(rs->Edit().error, QStringLiteral("The current record has been deleted."));
+    QCOMPARE(rs->Edit().error(), QStringLiteral("The current record has been deleted."));
     QVERIFY(rs->MovePrevious());
     QCOMPARE(rs->value(0).toInt(), 300);
 }

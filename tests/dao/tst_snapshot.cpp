@@ -54,11 +54,11 @@ private slots:
         makeSource(QStringLiteral("source.mdb"));
         // The engine's own connection, in a transaction with changes stored
         // but not committed.
-        dao::Status status;
-        auto db = dao::DBEngine::OpenDatabase(path(QStringLiteral("source.mdb")), &status);
-        QVERIFY2(db, qPrintable(status.error));
+        Result<> status;
+        auto db = opened(dao::DBEngine::OpenDatabase(path(QStringLiteral("source.mdb"))), &status);
+        QVERIFY2(db, qPrintable(status.error()));
         QVERIFY(dao::DBEngine::BeginTrans());
-        auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
         QVERIFY(rs);
         QVERIFY(rs->MoveFirst());
         QVERIFY(rs->Edit());
@@ -84,16 +84,16 @@ private slots:
         makeSource(QStringLiteral("source.mdb"));
         makeSource(QStringLiteral("earlier.mdb"));
         const QByteArray earlier = bytesOf(path(QStringLiteral("earlier.mdb")));
-        dao::Status status;
-        auto db = dao::DBEngine::OpenDatabase(path(QStringLiteral("source.mdb")), &status);
-        QVERIFY2(db, qPrintable(status.error));
+        Result<> status;
+        auto db = opened(dao::DBEngine::OpenDatabase(path(QStringLiteral("source.mdb"))), &status);
+        QVERIFY2(db, qPrintable(status.error()));
         // A pending change too big for the engine's memory is written into
         // the file before it is committed: a plain copy of the file now would
         // hold half of it.
-        auto connection = dao::Workspace::instance().connect(path(QStringLiteral("source.mdb")), &status);
+        auto connection = opened(dao::Workspace::instance().connect(path(QStringLiteral("source.mdb"))), &status);
         QVERIFY(connection->exec(QStringLiteral("PRAGMA cache_size = 2")));
         QVERIFY(dao::DBEngine::BeginTrans());
-        auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
         for (int i = 0; i < 100; ++i) {
             QVERIFY(rs->AddNew());
             QVERIFY(rs->setValue(QStringLiteral("recnumber"), 10 + i));

@@ -54,15 +54,15 @@ void tst_tabledef::templateHoldsTable1WithRecnumber()
              QList<QVariantList>({{QStringLiteral("recnumber"), QStringLiteral("INTEGER")}}));
     QCOMPARE(rawRows(m_path, QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), QStringLiteral("delete"));
 
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
-    QVERIFY2(db, qPrintable(status.error));
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
+    QVERIFY2(db, qPrintable(status.error()));
     QCOMPARE(db->tableNames(), QStringList({QStringLiteral("table1")}));
     TableDef *table = db->TableDefs(QStringLiteral("table1"));
     QVERIFY(table);
     QCOMPARE(table->fieldNames(), QStringList({QStringLiteral("recnumber")}));
     QCOMPARE(table->fieldTypes(), QList<int>({dbLong}));
-    auto rs = db->OpenRecordset(QStringLiteral("Table1"), &status);
+    auto rs = opened(db->OpenRecordset(QStringLiteral("Table1")), &status);
     QVERIFY(rs);
     QVERIFY(rs->BOF() && rs->isEOF());
 }
@@ -80,20 +80,20 @@ void tst_tabledef::templateReplacesFileAndLeavesNoScratch()
 void tst_tabledef::templateRefusedWhileOpen()
 {
     QVERIFY(DBEngine::createTemplate(m_path));
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
-    QCOMPARE(DBEngine::createTemplate(m_path).error,
+    QCOMPARE(DBEngine::createTemplate(m_path).error(),
              QStringLiteral("The database '%1' is open and cannot be replaced.").arg(m_path));
-    db->Close();
+    QVERIFY(db->Close());
     QVERIFY(DBEngine::createTemplate(m_path));
 }
 
 void tst_tabledef::tableDefsByName()
 {
     QVERIFY(DBEngine::createTemplate(m_path));
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
     TableDef *table = db->TableDefs(QStringLiteral("TABLE1"));
     QVERIFY(table);
@@ -101,9 +101,9 @@ void tst_tabledef::tableDefsByName()
     QCOMPARE(db->TableDefs(QStringLiteral("Table1")), table);
     QCOMPARE(db->TableDefs(QStringLiteral("table2")), nullptr);
     QCOMPARE(db->TableDefs(QStringLiteral("sqlite_master")), nullptr);
-    db->Close();
+    QVERIFY(db->Close());
     QCOMPARE(db->TableDefs(QStringLiteral("table1")), nullptr);
-    QCOMPARE(table->appendField(QStringLiteral("Late"), dbText).error,
+    QCOMPARE(table->appendField(QStringLiteral("Late"), dbText).error(),
              QStringLiteral("The database of table 'table1' is closed."));
 }
 
@@ -148,13 +148,13 @@ void tst_tabledef::appendRefuses()
     QFETCH(QString, message);
 
     QCOMPARE(makeDatabase(m_path, {{QStringLiteral("Name"), dbText}, {QStringLiteral("ärger"), dbText}}, {}), QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
     TableDef *table = db->TableDefs(QStringLiteral("table1"));
     QVERIFY(table);
     const QStringList before = table->fieldNames();
-    QCOMPARE(table->appendField(name, type).error, message);
+    QCOMPARE(table->appendField(name, type).error(), message);
     if (!message.isEmpty())
         QCOMPARE(table->fieldNames(), before);
 }
@@ -175,14 +175,14 @@ void tst_tabledef::appendAccepts()
 {
     QFETCH(QString, name);
     QVERIFY(DBEngine::createTemplate(m_path));
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
     TableDef *table = db->TableDefs(QStringLiteral("table1"));
     QVERIFY(table);
-    QCOMPARE(table->appendField(name, dbText).error, QString());
+    QCOMPARE(table->appendField(name, dbText).error(), QString());
     QCOMPARE(table->fieldNames(), QStringList({QStringLiteral("recnumber"), name}));
-    db->RefreshTableDefs();
+    QVERIFY(db->RefreshTableDefs());
     QCOMPARE(table->fieldNames(), QStringList({QStringLiteral("recnumber"), name}));
     QCOMPARE(db->tableNames(), QStringList({QStringLiteral("table1")}));
 }
@@ -197,11 +197,11 @@ void tst_tabledef::typesAreRecoverable()
     QCOMPARE(rawRows(m_path, QStringLiteral("SELECT type FROM pragma_table_info('table1')")),
              QList<QVariantList>({{QStringLiteral("INTEGER")}, {QStringLiteral("TEXT")}, {QStringLiteral("LONGTEXT")},
                                   {QStringLiteral("YESNO")}, {QStringLiteral("DATETIME")}}));
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
     QCOMPARE(db->TableDefs(QStringLiteral("table1"))->fieldTypes(), QList<int>({dbLong, dbText, dbMemo, dbBoolean, dbDate}));
-    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+    auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
     QVERIFY(rs);
     QCOMPARE(rs->fieldCount(), 5);
     QCOMPARE(rs->fieldName(2), QStringLiteral("M"));
@@ -212,12 +212,12 @@ void tst_tabledef::typesAreRecoverable()
 void tst_tabledef::yesNoAddedToFilledTableReadsNo()
 {
     QCOMPARE(makeDatabase(m_path, {}, {{1}, {2}}), QString());
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
     QVERIFY(db->TableDefs(QStringLiteral("table1"))->appendField(QStringLiteral("Member"), dbBoolean));
     QVERIFY(db->TableDefs(QStringLiteral("table1"))->appendField(QStringLiteral("Born"), dbDate));
-    auto rs = db->OpenRecordset(QStringLiteral("table1"), &status);
+    auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
     QVERIFY(rs);
     QCOMPARE(rs->value(QStringLiteral("Member")), QVariant(0));
     QVERIFY(!rs->value(QStringLiteral("Born")).isValid());
@@ -231,17 +231,17 @@ void tst_tabledef::yesNoAddedToFilledTableReadsNo()
 void tst_tabledef::refreshSeesOtherWriters()
 {
     QVERIFY(DBEngine::createTemplate(m_path));
-    Status status;
-    auto db = DBEngine::OpenDatabase(m_path, &status);
+    Result<> status;
+    auto db = opened(DBEngine::OpenDatabase(m_path), &status);
     QVERIFY(db);
     TableDef *table = db->TableDefs(QStringLiteral("table1"));
     QCOMPARE(rawExec(m_path, QStringLiteral("ALTER TABLE table1 ADD COLUMN Other TEXT")), QString());
     QCOMPARE(table->fieldNames().size(), 1);
-    db->RefreshTableDefs();
+    QVERIFY(db->RefreshTableDefs());
     QCOMPARE(table->fieldNames(), QStringList({QStringLiteral("recnumber"), QStringLiteral("Other")}));
     // The duplicate test reads the file, not the list read before.
     QCOMPARE(rawExec(m_path, QStringLiteral("ALTER TABLE table1 ADD COLUMN Third TEXT")), QString());
-    QCOMPARE(table->appendField(QStringLiteral("third"), dbText).error,
+    QCOMPARE(table->appendField(QStringLiteral("third"), dbText).error(),
              QStringLiteral("The table 'table1' already has a field named 'third'."));
 }
 

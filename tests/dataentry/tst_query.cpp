@@ -123,12 +123,16 @@ class tst_query : public QObject
         dao::Recordset *rs = f->datacontrol.recordset();
         if (!rs || (rs->BOF() && rs->isEOF()))
             return {};
-        rs->MoveFirst();
+        // A move that fails gives no list, and the comparison shows it.
+        if (!rs->MoveFirst())
+            return {};
         while (!rs->isEOF()) {
             got << rs->value(QStringLiteral("recnumber")).toString();
-            rs->MoveNext();
+            if (!rs->MoveNext())
+                return {};
         }
-        rs->MoveFirst();
+        if (!rs->MoveFirst())
+            return {};
         return got.join(QLatin1Char(','));
     }
 
@@ -199,7 +203,7 @@ private slots:
         QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"VIEW"_s}));
         QCOMPARE(enabledButtons(f), viewButtons);
         // Record 1: Cash chosen, a date, Paid ticked.
-        f->datacontrol.recordset()->MoveFirst();
+        QVERIFY(f->datacontrol.recordset()->MoveFirst());
         QVERIFY(f->radio1(1)->chosen());
 
         QVERIFY(press(f, QRY));
@@ -456,7 +460,7 @@ private slots:
     void retFromTheEmptyForm()
     {
         Form2 *f = openRecords();
-        f->datacontrol.recordset()->MoveFirst();
+        QVERIFY(f->datacontrol.recordset()->MoveFirst());
         f->StatusBar1->setPanelText(2, QStringLiteral("1"));
         QVERIFY(press(f, QRY));
         QVERIFY(press(f, Ret));

@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "appfolder.h"
+#include "daofixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,12 +101,13 @@ class tst_builder : public QObject
     }
     QStringList columns(const QString &path)
     {
-        dao::Status s;
-        auto db = dao::DBEngine::OpenDatabase(path, &s);
+        Result<> s;
+        auto db = opened(dao::DBEngine::OpenDatabase(path), &s);
         if (!db)
-            return {s.error};
+            return {s.error()};
         const QStringList names = db->TableDefs(QStringLiteral("table1"))->fieldNames();
-        db->Close();
+        if (Result<> closed = db->Close(); !closed)
+            return {closed.error()};
         return names;
     }
 
@@ -306,10 +308,10 @@ private slots:
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the '\\Distribute\\shop' folder."));
         {
-            dao::Status s;
-            auto db = dao::DBEngine::OpenDatabase(app->file(QStringLiteral("database/shop.mdb")), &s);
+            Result<> s;
+            auto db = opened(dao::DBEngine::OpenDatabase(app->file(QStringLiteral("database/shop.mdb"))), &s);
             QVERIFY(db);
-            auto rs = db->OpenRecordset(QStringLiteral("table1"), &s);
+            auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &s);
             QVERIFY(rs);
             for (int n = 1; n <= 2; ++n) {
                 QVERIFY(rs->AddNew());
@@ -319,7 +321,7 @@ private slots:
                 QVERIFY(rs->Update());
             }
             rs.reset();
-            db->Close();
+            QVERIFY(db->Close());
         }
         designfilepath = app->file(QStringLiteral("database/shop.dbd"));
         Form2 *form = Form2Instance::get();

@@ -9,6 +9,7 @@
 #include "scripteddialogs.h"
 #include "toolbar.h"
 #include "appfolder.h"
+#include "daofixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,16 +46,16 @@ class tst_runform : public QObject
         const QString mdb = folder.filePath(name + QStringLiteral(".mdb"));
         if (!dao::DBEngine::createTemplate(mdb))
             return {};
-        dao::Status s;
-        auto db = dao::DBEngine::OpenDatabase(mdb, &s);
-        db->TableDefs(QStringLiteral("table1"))->appendField(QStringLiteral("Name"), dao::dbText);
-        auto rs = db->OpenRecordset(QStringLiteral("table1"), &s);
-        rs->AddNew();
-        rs->setValue(0, 1);
-        rs->setValue(1, value);
-        rs->Update();
+        Result<> s;
+        auto db = opened(dao::DBEngine::OpenDatabase(mdb), &s);
+        if (!db || !db->TableDefs(QStringLiteral("table1"))->appendField(QStringLiteral("Name"), dao::dbText))
+            return {};
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &s);
+        if (!rs || !rs->AddNew() || !rs->setValue(0, 1) || !rs->setValue(1, value) || !rs->Update())
+            return {};
         rs.reset();
-        db->Close();
+        if (!db->Close())
+            return {};
         const QString dbd = folder.filePath(name + QStringLiteral(".dbd"));
         if (!projectfile::saveFile(dbd, d))
             return {};

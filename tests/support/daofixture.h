@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,4 +15,20 @@ namespace testsupport {
 QString makeDatabase(const QString &path, const QList<QPair<QString, int>> &fields,
                      const QList<QVariantList> &rows);
 
+// What an open that can fail gave: its value, or an empty one with *status
+// holding the failure, so that a test can check the object and the message
+// apart.
+template <typename T>
+T opened(Result<T> result, Result<> *status)
+{
+    if (!result) {
+        *status = fail(result.error());
+        return T();
+    }
+    *status = {};
+    return std::move(*result);
+}
+
 } // namespace testsupport
+
+using testsupport::opened;

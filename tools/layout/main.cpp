@@ -30,9 +30,9 @@ int main(int argc, char **argv)
 
     const QString templ = dir.filePath(QStringLiteral("dbdesmaster.mdb"));
     if (!QFile::exists(templ)) {
-        const dao::Status s = dao::DBEngine::createTemplate(templ);
+        const Result<> s = dao::DBEngine::createTemplate(templ);
         if (!s) {
-            QTextStream(stderr) << s.error << "\n";
+            QTextStream(stderr) << s.error() << "\n";
             status = 1;
         }
     }
