@@ -115,8 +115,9 @@ double mb(qint64 bytes)
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Runs both sides `runs` times, one after the other, so that a change of
-// the machine's load falls on both.
+// Runs both sides `runs` times, taking turns at going first, so that a
+// change of the machine's load, or the disk still writing out what the
+// side before wrote, falls on both alike.
 CaseResult compare(const QString &name, double bound, int runs, const std::function<QString(double *)> &ours,
                    const std::function<double()> &sqlite)
 {
@@ -125,17 +126,29 @@ CaseResult compare(const QString &name, double bound, int runs, const std::funct
     r.bound = bound;
     QList<double> oursTimes, sqliteTimes;
     qint64 peak = 0;
-    for (int i = 0; i < runs; ++i) {
+    auto runOurs = [&]() -> QString {
         resetPeak();
         double seconds = 0;
-        if (const QString error = ours(&seconds); !error.isEmpty())
-            return failedCase(name, bound, error);
+        if (QString error = ours(&seconds); !error.isEmpty())
+            return error;
         peak = std::max(peak, peakBytes());
         oursTimes.append(seconds);
+        return QString();
+    };
+    auto runSqlite = [&]() -> QString {
         const double s = sqlite();
         if (s < 0)
-            return failedCase(name, bound, QStringLiteral("the sqlite3 shell failed"));
+            return QStringLiteral("the sqlite3 shell failed");
         sqliteTimes.append(s);
+        return QString();
+    };
+    for (int i = 0; i < runs; ++i) {
+        const bool oursFirst = i % 2 == 0;
+        QString error = oursFirst ? runOurs() : runSqlite();
+        if (error.isEmpty())
+            error = oursFirst ? runSqlite() : runOurs();
+        if (!error.isEmpty())
+            return failedCase(name, bound, error);
     }
     r.ours = median(oursTimes);
     r.sqlite = median(sqliteTimes);
