@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
 #include <memory>
 
@@ -123,9 +122,10 @@ int tst_makecab::compressionOf(const QString &cabinet)
         return -1;
     // With no reserved fields (flags at 30) the first folder entry follows the
     // 36-byte header; its compression type is its fourth 16-bit field.
-    if (qFromLittleEndian<quint16>(data.constData() + 30) != 0)
+    const auto word = [&data](qsizetype at) { return quint8(data.at(at)) | quint8(data.at(at + 1)) << 8; };
+    if (word(30) != 0)
         return -2;
-    return qFromLittleEndian<quint16>(data.constData() + 42);
+    return word(42);
 }
 
 QStringList tst_makecab::entries(const QString &folder)
