@@ -56,10 +56,12 @@ void enterStagingFolder()
     std::atexit(removeStagingFolder);
 }
 
-// A name inside a cabinet is joined to the folder it is unpacked into.
+// A name inside a cabinet is joined to the folder it is unpacked into. Only
+// a letter and a colon name a drive: "(:x" is a name like any other.
 bool inside(const std::string &name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':'))
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && letter(name[0]) && name[1] == ':'))
         return false;
     size_t start = 0;
     for (;;) {
