@@ -228,6 +228,12 @@ private:
         Control *c = visible(kind, k);
         place(c, e.g);
         show(c, false);
+        // A group's frame has no border and no background, and it is built
+        // after most other kinds: left above them, it would take the clicks
+        // meant for a control that lies inside the group. The canvas sends
+        // its frames back together with its grid.
+        if (!m_canvas)
+            c->ZOrder(1);
     }
 
     void calendar(const KindInfo &kind, const Calendar &e, int k)

@@ -63,6 +63,13 @@ public:
     // The buttons from View to Last wait for a built form.
     void disableRecordButtons();
 
+    // Tab goes through the built controls in reading order: top to bottom,
+    // then left to right, by where each shows on the form.
+    void setReadingOrder();
+    // The cursor into the first control of that order that holds data (a
+    // new record starts there).
+    void focusFirstDataControl();
+
     // Reads the project file `designfilepath` and builds the form from it,
     // bound to its database, on the last record. Shows a message and leaves
     // the form empty when the project cannot be used.
@@ -183,6 +190,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The shown controls that Tab reaches, in reading order; `dataOnly`
+    // leaves out those that hold no data (a long text's Open button).
+    QList<QWidget *> readingOrder(bool dataOnly);
     void setupTemplates();
     void setupToolbar();
     void setupStatusBar();

@@ -99,6 +99,7 @@ void Form2::builddataform()
         Toolbar1->setButtonEnabled(i, true);
 
     groupoptionbuttons();
+    setReadingOrder();
     repaint();
     showlastrecord();
     // A missing picture hides nothing else: its image shows the standard

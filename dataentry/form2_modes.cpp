@@ -297,6 +297,7 @@ void Form2::addMode()
     setButtonsEnabled({Upd, Quit}, true);
     resetOptionCaptions();
     writePanels(QString::number(number), QString::number(count + 1), QStringLiteral("ADD"));
+    focusFirstDataControl();
 }
 
 void Form2::storeNewRecord()
@@ -325,6 +326,7 @@ void Form2::storeNewRecord()
     }
     resetOptionCaptions();
     writePanels(QString::number(number), QString::number(count + 1));
+    focusFirstDataControl();
 }
 
 void Form2::quitAdd()

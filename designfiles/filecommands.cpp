@@ -89,8 +89,18 @@ SaveResult save(Form1 &form)
     return writeProject(form, projectpath);
 }
 
+namespace {
+bool saveBeforeLeaving(Form1 &form);
+// Asks whether to save a design the canvas holds before it gives way to
+// another: whether to go on (Yes that saved it whole, or No).
+bool mayLeaveDesign(Form1 &form, const QString &question);
+} // namespace
+
 bool open(Form1 &form)
 {
+    // Opening another design would drop the one on the canvas without a word.
+    if (!mayLeaveDesign(form, QStringLiteral("Do you wish to save any changes before opening another design?")))
+        return false;
     rt::CommonDialog &d = form.cmmndialog1;
     // The file name is kept: the dialog opens with the name of its last use.
     prepareDialog(d, QStringLiteral("Korvel Database - Open Project"));
@@ -134,20 +144,24 @@ bool saveBeforeLeaving(Form1 &form)
     return saved == SaveResult::Saved;
 }
 
+bool mayLeaveDesign(Form1 &form, const QString &question)
+{
+    if (!form.hasplacedcontrols())
+        return true;
+    const int answer = rt::MsgBox(question, rt::vbYesNoCancel);
+    if (answer == rt::vbCancel)
+        return false;
+    // Going on now would lose what the user asked to keep.
+    return answer != rt::vbYes || saveBeforeLeaving(form);
+}
+
 } // namespace
 
 bool filenew(Form1 &form)
 {
     // Starting afresh would drop the design on the canvas without a word.
-    if (form.hasplacedcontrols()) {
-        const int answer = rt::MsgBox(QStringLiteral("Do you wish to save any changes before starting a new design?"),
-                                      rt::vbYesNoCancel);
-        if (answer == rt::vbCancel)
-            return false;
-        // Clearing now would lose what the user asked to keep.
-        if (answer == rt::vbYes && !saveBeforeLeaving(form))
-            return false;
-    }
+    if (!mayLeaveDesign(form, QStringLiteral("Do you wish to save any changes before starting a new design?")))
+        return false;
     projectnamed = 0;
     form.clearform();
     selcontrol = nullptr;

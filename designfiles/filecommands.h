@@ -24,7 +24,10 @@ SaveResult saveas(Form1 &form);
 // has no project file yet (`projectnamed` 0).
 SaveResult save(Form1 &form);
 
-// Open: asks for a project file and puts its design on the canvas. The file
+// Open: when the canvas holds controls, first asks whether to save them, as
+// New does (Yes saves and goes on only when the whole design was saved, No
+// goes on, Cancel changes nothing). Then asks for a project file and puts
+// its design on the canvas. The file
 // is read and checked whole before the canvas is emptied, so a file that
 // cannot be read leaves the design as it was (with a message saying why);
 // Cancel changes nothing. Returns whether a design was opened.

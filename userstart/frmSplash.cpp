@@ -16,9 +16,6 @@ frmSplash::frmSplash() : rt::Splash(QStringLiteral("Korvel DataBase"))
 
 void frmSplash::Timer1_Timer()
 {
-    if (m_left)
-        return;
-    rt::setHelpFile(rt::programPath(QStringLiteral("KRVUser.chm")));
     leave();
 }
 
@@ -33,6 +30,9 @@ void frmSplash::leave()
         return;
     m_left = true;
     Timer1.stop();
+    // The help file is set on either way out: a key that skips the wait
+    // must not leave the whole run without help.
+    rt::setHelpFile(rt::programPath(QStringLiteral("KRVUser.chm")));
     Form2::showModeless();
     hide();
     deleteLater();

@@ -4,9 +4,8 @@
 
 namespace user {
 
-// The user program's start-up window. Its timer sets the help file and
-// opens the data-entry form; a key that produces a character opens the form
-// at once, and then no help file is set.
+// The user program's start-up window. Its timer, or a key that produces a
+// character (at once), sets the help file and opens the data-entry form.
 class frmSplash : public rt::Splash
 {
     Q_OBJECT

@@ -21,6 +21,7 @@ using designfiles::SaveResult;
 namespace {
 const QString question = QStringLiteral("Do you wish to save any changes before exiting?");
 const QString newQuestion = QStringLiteral("Do you wish to save any changes before starting a new design?");
+const QString openQuestion = QStringLiteral("Do you wish to save any changes before opening another design?");
 }
 
 class tst_filecommands : public QObject
@@ -145,6 +146,86 @@ private slots:
         QVERIFY(designfiles::filenew(f));
         QCOMPARE(projectnamed, qint16(0));
         QVERIFY(answers.shown.isEmpty());
+    }
+
+    // Open on a canvas that holds controls asks first, as New does: a design
+    // is never dropped without a word, and Cancel or a save that did not
+    // happen leaves it on the canvas without showing the Open dialog.
+    void openAsksWhetherToSave_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("named");  // the design has a project file
+        QTest::addColumn<bool>("opened"); // the other design is on the canvas afterwards
+        QTest::addColumn<bool>("saved");  // the design is in its file afterwards
+        QTest::newRow("cancel") << int(rt::vbCancel) << true << false << false;
+        QTest::newRow("no") << int(rt::vbNo) << true << true << false;
+        QTest::newRow("yes, with a file") << int(rt::vbYes) << true << true << true;
+        QTest::newRow("yes, first save") << int(rt::vbYes) << false << true << true;
+        QTest::newRow("yes, save as cancelled") << int(rt::vbYes) << false << false << false;
+    }
+
+    void openAsksWhetherToSave()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, named);
+        QFETCH(bool, opened);
+        QFETCH(bool, saved);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString other = app.file(QStringLiteral("projects/other.dbd"));
+        QVERIFY(designs::writeAll(other, "\"[Form Size]\"\r\n4500\r\n7500\r\n\"[Textbox]\"\r\n\"Other\"\r\n"
+                                         "700\r\n200\r\n285\r\n1215\r\n-2147483640\r\n"));
+        const QString path = app.file(QStringLiteral("projects/mine.dbd"));
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Mine"));
+        if (named) {
+            projectnamed = 1;
+            projectpath = path;
+            projecttitle = QStringLiteral("mine.dbd");
+        } else if (saved) {
+            answers.answerFile(path);
+        } else {
+            answers.cancelFile();
+        }
+
+        answers.answer(answer);
+        if (opened)
+            answers.answerFile(other);
+        QCOMPARE(designfiles::open(f), opened);
+        QCOMPARE(answers.messages(), QStringList(openQuestion));
+        QCOMPARE(answers.shown[0].kind, QStringLiteral("msgbox"));
+        QCOMPARE(answers.shown[0].style, int(rt::vbYesNoCancel));
+        // The Open dialog follows only a question answered No, or Yes that saved.
+        QStringList dialogs;
+        for (const rt::ScriptedDialogs::Shown &s : answers.shown)
+            if (s.kind != QLatin1String("msgbox"))
+                dialogs << s.kind + QLatin1Char(' ') + s.text;
+        QStringList expected;
+        if (answer == rt::vbYes && !named)
+            expected << QStringLiteral("save Korvel Database - Save Project");
+        if (opened)
+            expected << QStringLiteral("open Korvel Database - Open Project");
+        QCOMPARE(dialogs, expected);
+        QCOMPARE(f.textb1(1)->DataField, opened ? QStringLiteral("Other") : QStringLiteral("Mine"));
+        QCOMPARE(designs::readAll(path).contains("\"Mine\""), saved);
+        QCOMPARE(projectpath, opened ? other : (named ? path : projectpath));
+        QVERIFY(answers.unexpected.isEmpty());
+    }
+
+    void openOnAnEmptyCanvasAsksNothing()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString other = app.file(QStringLiteral("projects/other.dbd"));
+        QVERIFY(designs::writeAll(other, "\"[Form Size]\"\r\n4500\r\n7500\r\n"));
+        Form1 f;
+        designs::addTextbox(f, 1, QStringLiteral("Gone"));
+        f.textb1.Unload(1); // a hole is no control
+        answers.answerFile(other);
+        QVERIFY(designfiles::open(f));
+        QCOMPARE(answers.messages(), QStringList());
+        QCOMPARE(answers.shown.size(), 1);
+        QCOMPARE(answers.shown[0].kind, QStringLiteral("open"));
     }
 
     void exitAnswers_data()
@@ -325,12 +406,13 @@ private slots:
         // Opened while minimised, a design takes its size on a canvas shown at
         // its normal size again.
         QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n4500\r\n7500\r\n"));
+        answers.answer(rt::vbNo);
         answers.answerFile(path);
         QVERIFY(designfiles::open(*f));
         QVERIFY(!f->mdiWindow()->isMinimized());
         QCOMPARE(f->mdiWindow()->size(), QSize(500, 300));
         QCOMPARE(f->Width(), 7500.0f);
-        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(answers.messages(), QStringList(openQuestion));
     }
 
     void theFileMenuRunsTheCommands()

@@ -17,6 +17,10 @@ using namespace Qt::StringLiterals;
 using namespace Module1;
 using designfiles::SaveResult;
 
+namespace {
+const QString openQuestion = QStringLiteral("Do you wish to save any changes before opening another design?");
+}
+
 class tst_projectreader : public QObject
 {
     Q_OBJECT
@@ -30,10 +34,25 @@ class tst_projectreader : public QObject
         return path;
     }
 
+    // Opens a file as the user would; a canvas that holds controls first asks
+    // whether to save them, answered No here (the answers of that question
+    // are tested with the other file commands), and the question is taken
+    // out of what was shown so that each test sees what the reading showed.
     static bool openFile(Form1 &f, rt::ScriptedDialogs &answers, const QString &path)
     {
+        const bool asks = f.hasplacedcontrols();
+        const qsizetype before = answers.shown.size();
+        if (asks)
+            answers.answer(rt::vbNo);
         answers.answerFile(path);
-        return designfiles::open(f);
+        const bool opened = designfiles::open(f);
+        if (asks) {
+            if (answers.shown.size() <= before || answers.shown.at(before).text != openQuestion
+                || answers.shown.at(before).style != rt::vbYesNoCancel)
+                return false;
+            answers.shown.removeAt(before);
+        }
+        return opened;
     }
 
     static QStringList counts()
@@ -306,6 +325,7 @@ private slots:
         projectnamed = 1;
         projectpath = QStringLiteral("/p/keep.dbd");
         f.cmmndialog1.FileName = QStringLiteral("/p/a picture.png");
+        answers.answer(rt::vbNo);
         answers.cancelFile();
         QVERIFY(!designfiles::open(f));
         QCOMPARE(f.textb1(1)->DataField, QStringLiteral("Keep"));
@@ -313,7 +333,9 @@ private slots:
         QCOMPARE(projectnamed, qint16(1));
         // The dialog was shown with the name of its last use.
         QCOMPARE(f.cmmndialog1.FileName, QStringLiteral("/p/a picture.png"));
-        QVERIFY(answers.messages().isEmpty());
+        // Only the question whether to save, answered No.
+        QCOMPARE(answers.messages(), QStringList(openQuestion));
+        QVERIFY(answers.unexpected.isEmpty());
     }
 
     void aFileThatCannotBeReadLeavesTheCanvas_data()

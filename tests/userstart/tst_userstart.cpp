@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList());
     }
 
-    void aCharacterKeyShowsTheFormAtOnceWithoutHelp_data()
+    void aCharacterKeyShowsTheFormAtOnceAndSetsTheHelpFile_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("text");
@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("the euro sign") << int(Qt::Key_E) << QStringLiteral("\u20ac");
     }
 
-    void aCharacterKeyShowsTheFormAtOnceWithoutHelp()
+    void aCharacterKeyShowsTheFormAtOnceAndSetsTheHelpFile()
     {
         QFETCH(int, key);
         QFETCH(QString, text);
@@ -110,9 +110,13 @@ private slots:
         Form2 *f = Form2Instance::ifLoaded();
         verifyEmptyForm(f);
         QVERIFY(!shown(QStringLiteral("frmSplash")));
-        // The timer never fires: no help file, and the form is not shown twice.
+        // The key sets the help file as the timer would have, and F1 opens it.
+        QCOMPARE(rt::helpFile(), m_app->file(QStringLiteral("KRVUser.chm")));
+        QTest::keyClick(f, Qt::Key_F1);
+        QCOMPARE(m_dialogs->helpShown, (QList<QPair<QString, int>>{{m_app->file(QStringLiteral("KRVUser.chm")), 0}}));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        // The timer never fires: the form is not shown twice.
         QTest::qWait(3300);
-        QCOMPARE(rt::helpFile(), QString());
         QCOMPARE(Form2Instance::ifLoaded(), f);
         QList<QWidget *> forms;
         for (QWidget *w : QApplication::topLevelWidgets())
