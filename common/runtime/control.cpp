@@ -75,6 +75,10 @@ public:
 protected:
     bool empty() const { return dateTime() == minimumDateTime(); }
 
+    // Tab leaves the date for the next control, as in every other box of a
+    // form; the arrow keys move between the day, month and year.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+
     void keyPressEvent(QKeyEvent *e) override
     {
         if (empty() && !e->text().isEmpty() && e->text().front().isDigit()) {
