@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QListWidget>
 
 using rt::ControlType;
 
@@ -33,7 +34,24 @@ Form3::Form3() : rt::Form(QStringLiteral("Form3"))
 
     Command1->onClick = [this] { Command1_Click(); };
     cancelbutton->onClick = [this] { cancelbutton_Click(); };
+    // As list dialogs take the keyboard and the mouse: Enter opens the
+    // project chosen in the list (or presses the button that has the focus),
+    // Esc cancels, and a double click on a project opens it.
+    setDialogButtons(Command1.get(), cancelbutton.get());
+    if (auto *list = qobject_cast<QListWidget *>(File1->widget())) {
+        connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+            if (item)
+                Command1_Click();
+        });
+    }
     centreOnScreen();
+}
+
+void Form3::showEvent(QShowEvent *e)
+{
+    rt::Form::showEvent(e);
+    // The list takes the keys from the start, so the arrows choose a project.
+    File1->widget()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Form3::setFile1Path(const QString &folder)
@@ -70,5 +88,10 @@ void Form3::cancelbutton_Click()
 
 void Form3::closeEvent(QCloseEvent *e)
 {
+    // A window manager may draw a close box all the same: it is Cancel,
+    // which shows the data-entry form again (the form is not left without a
+    // window to come back through).
     e->ignore();
+    if (Form3Instance::ifLoaded() == this)
+        cancelbutton_Click();
 }

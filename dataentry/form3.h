@@ -31,8 +31,10 @@ public:
     void cancelbutton_Click();
 
 protected:
-    // Without a control box: only Open and Cancel lead on.
+    // Without a control box: only Open and Cancel lead on; a close box that a
+    // window manager draws all the same is Cancel.
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     QString m_folder;

@@ -107,9 +107,77 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!before);
 
-        // The close box does not exist, and closing anyway leaves it open.
+        // The close box is not asked for; a window manager that draws one all
+        // the same gets Cancel from it.
         chooser->close();
-        QVERIFY(chooser->isVisible());
+        QVERIFY(!Form3Instance::loaded());
+        QVERIFY(emptyForm(Form2Instance::ifLoaded()));
+        QVERIFY(Form2Instance::ifLoaded()->isVisible());
+    }
+
+    // The chooser takes the keyboard and the mouse as list dialogs do: the
+    // list has the focus, Enter or a double click opens the project chosen,
+    // Esc and the close box are Cancel.
+    void theKeyboardAndTheMouse_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("opened"); // the project built afterwards, "" for the form left as before
+        QTest::newRow("Down, then Enter") << "enter" << "beta";
+        QTest::newRow("a double click") << "double click" << "beta";
+        QTest::newRow("Enter on nothing chosen") << "enter alone" << "";
+        QTest::newRow("Esc") << "esc" << "alpha";
+        QTest::newRow("the close box") << "close" << "alpha";
+    }
+
+    void theKeyboardAndTheMouse()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, opened);
+        addProject(QStringLiteral("alpha"), oneTextbox(), {{1, QStringLiteral("from alpha")}});
+        addProject(QStringLiteral("beta"), oneTextbox(), {{1, QStringLiteral("from beta")}});
+        Form2 *before = openProject(projectPath(QStringLiteral("alpha")));
+        QVERIFY(before);
+        Form3 *chooser = connect();
+        QVERIFY(chooser);
+        QVERIFY(QTest::qWaitForWindowActive(chooser));
+        auto *list = qobject_cast<QListWidget *>(chooser->File1->widget());
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        if (action == QLatin1String("enter")) {
+            // The first Down chooses the first project, the next the second.
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            QCOMPARE(chooser->File1->Text(), QStringLiteral("beta.dbd"));
+            QTest::keyClick(list, Qt::Key_Return);
+        } else if (action == QLatin1String("double click")) {
+            const auto found = list->findItems(QStringLiteral("beta.dbd"), Qt::MatchExactly);
+            QVERIFY(!found.isEmpty());
+            const QPoint at = list->visualItemRect(found.first()).center();
+            // As the window system sends it: a click, then the double click.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        } else if (action == QLatin1String("enter alone")) {
+            QTest::keyClick(list, Qt::Key_Return);
+        } else if (action == QLatin1String("esc")) {
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else {
+            chooser->close();
+        }
+
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        if (opened.isEmpty()) {
+            // Nothing chosen: the chooser waits, the project stays the one before.
+            QCOMPARE(Form3Instance::ifLoaded(), chooser);
+            QVERIFY(chooser->isVisible());
+            QVERIFY(!Form2Instance::loaded());
+            QCOMPARE(designfilepath, projectPath(QStringLiteral("alpha")));
+            return;
+        }
+        QVERIFY(!Form3Instance::loaded());
+        QCOMPARE(designfilepath, projectPath(opened));
+        Form2 *f = Form2Instance::ifLoaded();
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("from ") + opened);
     }
 
     void openShowsTheChosenProject()
