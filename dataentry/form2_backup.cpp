@@ -6,5 +6,7 @@
 // of this form (its record, an open edit, a pending new record) is touched.
 void Form2::showbackupdialogs()
 {
-    selectprojectsInstance::get()->showModal();
+    selectprojects *dialog = selectprojectsInstance::get();
+    dialog->setOwner(this);
+    dialog->showModal();
 }

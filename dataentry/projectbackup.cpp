@@ -5,7 +5,9 @@
 #include "safefile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPair>
 
 namespace projectbackup {
 
@@ -52,20 +54,93 @@ Result<qint64> totalSize(const QString &sourceFolder, const QStringList &project
     return total;
 }
 
+namespace {
+
+// A copy made under a temporary name reports its failure under the name the
+// user knows: the copy's own.
+Result<> underTargetName(Result<> r, const QString &temporary, const QString &target)
+{
+    if (r)
+        return r;
+    return fail(QString(r.error()).replace(temporary, target));
+}
+
+// A plain copy of a database file could catch a change half written;
+// SQLite's own copy takes what is committed.
+Result<> copyDatabaseFile(const QString &from, const QString &to)
+{
+    return dao::copyDatabase(from, to);
+}
+
+void removeAll(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        QFile::remove(path);
+}
+
+// Puts finished temporaries in place of their targets, all of them or none:
+// the earlier copies are set aside first and come back if any step fails.
+Result<> placeTogether(const QList<QPair<QString, QString>> &moves)
+{
+    QList<QPair<QString, QString>> asides; // (target, where its earlier copy waits)
+    QStringList placed;
+    const auto undo = [&](const Result<> &why) {
+        removeAll(placed);
+        for (const auto &[target, aside] : asides)
+            (void)safefile::replaceFile(aside, target);
+        QStringList temporaries;
+        for (const auto &move : moves)
+            temporaries << move.first;
+        removeAll(temporaries);
+        return why;
+    };
+    for (const auto &[temporary, target] : moves) {
+        if (!QFileInfo::exists(target))
+            continue;
+        const QString aside = safefile::temporaryPathBeside(target);
+        if (Result<> r = safefile::replaceFile(target, aside); !r)
+            return undo(r);
+        asides.append({target, aside});
+    }
+    for (const auto &[temporary, target] : moves) {
+        if (Result<> r = safefile::replaceFile(temporary, target); !r)
+            return undo(r);
+        placed << target;
+    }
+    for (const auto &[target, aside] : asides)
+        QFile::remove(aside);
+    return {};
+}
+
+} // namespace
+
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
                       const QStringList &projectFiles, QStringList *made)
 {
     for (const QString &project : projectFiles) {
         const QString database = databaseName(project);
         const QString projectTarget = targetPath(targetFolder, project);
-        if (Result<> r = safefile::copyFile(QDir(sourceFolder).filePath(project), projectTarget); !r)
+        const QString databaseTarget = targetPath(targetFolder, database);
+        // Both files are copied under temporary names and then put in place
+        // together, so that the target never holds a project file and a
+        // database from two different back-ups.
+        const QString projectTemporary = safefile::temporaryPathBeside(projectTarget);
+        if (Result<> r = underTargetName(safefile::copyFile(QDir(sourceFolder).filePath(project), projectTemporary),
+                                         projectTemporary, projectTarget);
+            !r) {
+            QFile::remove(projectTemporary);
+            return r;
+        }
+        const QString databaseTemporary = safefile::temporaryPathBeside(databaseTarget);
+        if (Result<> r = underTargetName(copyDatabaseFile(QDir(sourceFolder).filePath(database), databaseTemporary),
+                                         databaseTemporary, databaseTarget);
+            !r) {
+            removeAll({projectTemporary, databaseTemporary});
+            return r;
+        }
+        if (Result<> r = placeTogether({{projectTemporary, projectTarget}, {databaseTemporary, databaseTarget}}); !r)
             return r;
         made->append(projectTarget);
-        // A plain copy of a database file could catch a change half written;
-        // SQLite's own copy takes what is committed.
-        const QString databaseTarget = targetPath(targetFolder, database);
-        if (Result<> r = dao::copyDatabase(QDir(sourceFolder).filePath(database), databaseTarget); !r)
-            return r;
         made->append(databaseTarget);
     }
     return {};

@@ -29,9 +29,13 @@ Result<> checkTarget(const QString &sourceFolder, const QString &targetFolder);
 // is missing or cannot be read.
 Result<qint64> totalSize(const QString &sourceFolder, const QStringList &projectFiles);
 
-// Copies the files in order, each over an earlier copy of its name only once
-// it is complete. Stops at the first copy that fails; the copies made before
-// it stay, and their target paths are in `made`, in order.
+// Copies the projects in order. Each project's two files are copied under
+// temporary names and put in place of earlier copies of their names together,
+// once both are complete, so that the target never holds a project file and
+// a database from two different back-ups. Stops at the first project that
+// cannot be copied, leaving its earlier copies and no temporary file; the
+// projects copied before it stay, and their target paths are in `made`, in
+// order.
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
                       const QStringList &projectFiles, QStringList *made);
 

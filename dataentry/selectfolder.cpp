@@ -8,6 +8,7 @@
 #include "pictures.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 
 using rt::ControlType;
@@ -45,11 +46,12 @@ QString stoppedMessage(const QString &error, const QStringList &made)
 
 selectfolder::selectfolder() : rt::Form(QStringLiteral("selectfolder"))
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Select Back-Up Folder"));
     setWindowIcon(QIcon(rt::pictures::programIcon()));
     setAutoFillBackground(true);
     setClientSize(3810, 3975);
+    // A dialog of the data-entry form, which it blocks while it waits.
+    makeFixedDialog();
 
     Label1 = std::make_unique<rt::Control>(ControlType::Label, QStringLiteral("Label1"), -1, this);
     Label1->setCaption(
@@ -106,6 +108,14 @@ void selectfolder::backup_Click()
     const QString target = backupdir->Path();
     const QStringList chosen = backupfiles.mid(0, backupcount);
 
+    // The folder list opens on the current folder; when that is gone or
+    // cannot be listed, no folder is open, and the copies have nowhere to go.
+    if (target.isEmpty()) {
+        rt::MsgBox(QStringLiteral("No folder is open in the folder list, so there is nowhere to put the copies. "
+                                  "Open the folder for the Back-Up (double-click it) and press OK again."));
+        return;
+    }
+
     if (Result<> r = projectbackup::checkTarget(source, target); !r) {
         rt::MsgBox(r.error());
         return;
@@ -134,7 +144,10 @@ void selectfolder::backup_Click()
         rt::MsgBox(stoppedMessage(copied.error(), made));
         return;
     }
-    rt::MsgBox(QStringLiteral("Your Projects have been Backed-Up successfully!"));
+    // A single click only marks a folder: the copies are in the open one,
+    // which the message names so that they can be found.
+    rt::MsgBox(QStringLiteral("Your Projects have been Backed-Up successfully!\n\nThe copies are in the folder:\n%1")
+                   .arg(QDir::toNativeSeparators(target)));
     selectfolderInstance::unload();
 }
 

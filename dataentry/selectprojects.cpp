@@ -9,16 +9,18 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QPointer>
 
 using rt::ControlType;
 
 selectprojects::selectprojects() : rt::Form(QStringLiteral("selectprojects"))
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setCaption(QStringLiteral("Select the Project(s) to Back-Up"));
     setWindowIcon(QIcon(rt::pictures::programIcon()));
     setAutoFillBackground(true);
     setClientSize(4455, 3795);
+    // A dialog of the data-entry form, which it blocks while it waits.
+    makeFixedDialog();
 
     Label1 = std::make_unique<rt::Control>(ControlType::Label, QStringLiteral("Label1"), -1, this);
     Label1->setCaption(QStringLiteral("Select the databases you would like to save to a Back-Up folder "
@@ -85,8 +87,12 @@ void selectprojects::selectOK_Click()
         rt::MsgBox(QStringLiteral("You must select at least one project which you would like to Back-Up."));
         return;
     }
+    // The folder dialog takes this one's place in front of the same owner.
+    const QPointer<QWidget> owner = this->owner();
     selectprojectsInstance::unload();
-    selectfolderInstance::get()->showModal();
+    selectfolder *next = selectfolderInstance::get();
+    next->setOwner(owner);
+    next->showModal();
 }
 
 void selectprojects::selectCancel_Click()

@@ -59,6 +59,9 @@ int showMessageBox(const QString &text, int style, const QString &title, const Q
     box.setObjectName(QStringLiteral("msgbox"));
     box.setWindowTitle(title);
     auto *layout = new QVBoxLayout(&box);
+    // A message box keeps the size its text gives it, so a window manager
+    // offers no maximise box for it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto *label = new QLabel(text, &box);
     label->setWordWrap(true);
     label->setMinimumWidth(280);

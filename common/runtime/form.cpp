@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace rt {
 
@@ -211,11 +212,24 @@ void Form::setMousePointer(int p)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+void Form::makeFixedDialog()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A window that cannot be resized cannot be maximised either.
+    setFixedSize(size());
+}
+
 void Form::showModal()
 {
     QPointer<Form> self(this);
     m_modal = true;
     QWidget *outer = outerWindow();
+    if (m_owner && outer->isWindow() && !outer->isVisible()) {
+        // The owner is told to the window manager when the window is mapped.
+        outer->winId();
+        if (QWindow *own = outer->windowHandle())
+            own->setTransientParent(m_owner->window()->windowHandle());
+    }
     outer->setWindowModality(Qt::ApplicationModal);
     outer->show();
     outer->raise();

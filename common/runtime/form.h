@@ -59,6 +59,17 @@ public:
     // Blocks until the form is hidden or unloaded.
     void showModal();
 
+    // The window this form is a dialog of. A window manager keeps a dialog
+    // in front of its owner and minimises the two together, so that a modal
+    // dialog is never hidden behind, or minimised away from, the window it
+    // blocks. Takes effect when the form is shown.
+    void setOwner(QWidget *owner) { m_owner = owner; }
+    QWidget *owner() const { return m_owner; }
+    // Makes a top-level form a dialog of its owner at its present size, with
+    // no close, minimise or maximise box asked of the window manager (one
+    // that draws a close box all the same reaches closeEvent).
+    void makeFixedDialog();
+
     // Makes the form take Enter and Esc as a desktop dialog does: Enter
     // presses the button that has the focus, or `ok` when the focus is
     // elsewhere; Esc presses `cancel`. A box that takes Enter itself (a
@@ -91,6 +102,7 @@ private:
     // being minimised, in pixels.
     QSize normalOuter() const;
     QSize m_normalOuter;
+    QPointer<QWidget> m_owner;
     QPointer<Control> m_okButton;
     QPointer<Control> m_cancelButton;
     int m_pointer = 0;

@@ -1,9 +1,13 @@
 #include "helpwindow.h"
 
+#include "toolbar.h"
+
 #include <QApplication>
 #include <QFile>
-#include <QPointer>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -15,7 +19,9 @@ namespace rt {
 HelpWindow::HelpWindow()
 {
     setObjectName(QStringLiteral("helpwindow"));
-    setWindowFlag(Qt::Window);
+    // A dialog-type window is one a window manager keeps in front of the
+    // window it belongs to (a normal window carries no owner at all).
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +32,7 @@ HelpWindow::HelpWindow()
     // Help left open when a question is answered serves the next one that
     // waits (Create asks two) as well.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        if (isVisible())
+        if (isVisible() && !m_remapping)
             followModal();
     });
 }
@@ -37,13 +43,43 @@ QWidget *HelpWindow::waitingModal() const
     return modal == this ? nullptr : modal;
 }
 
+QWidget *HelpWindow::currentOwner() const
+{
+    if (QWidget *modal = waitingModal())
+        return modal->window();
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->window() != this)
+        return active->window();
+    return m_owner;
+}
+
+void HelpWindow::belongTo(QWidget *owner)
+{
+    winId(); // the native window the owner is set on
+    QWindow *own = windowHandle();
+    QWindow *ownerHandle = owner ? owner->windowHandle() : nullptr;
+    m_owner = owner;
+    if (!own || own->transientParent() == ownerHandle)
+        return;
+    const QScopedValueRollback<bool> remapping(m_remapping, true);
+    const bool shown = isVisible();
+    QPointer<QWidget> active = QApplication::activeWindow();
+    if (shown)
+        hide();
+    own->setTransientParent(ownerHandle);
+    if (shown) {
+        QWidget::show();
+        // A window manager may give the newly mapped window the focus; it
+        // stays with the window that had it (the question that now waits).
+        if (active && active != this)
+            active->activateWindow();
+    }
+}
+
 void HelpWindow::followModal()
 {
-    QWindow *own = windowHandle();
-    QWidget *modal = waitingModal();
-    QWindow *owner = modal ? modal->window()->windowHandle() : nullptr;
-    if (own && owner && own->transientParent() != owner)
-        own->setTransientParent(owner);
+    if (QWidget *modal = waitingModal(); modal && modal->window() != m_owner)
+        belongTo(modal->window());
 }
 
 HelpWindow *HelpWindow::open(const QString &file, int context)
@@ -72,12 +108,43 @@ void HelpWindow::show(const QString &file, int context)
     bringToFront();
 }
 
-void HelpWindow::placeBeside(QWidget *modal)
+namespace {
+
+// The lowest edge, in global coordinates, of the menu bars and toolbars
+// along the top of `window` and of the windows it lies over; `floor` when
+// there are none.
+int belowToolbars(QWidget *window, int floor)
 {
-    // Beside the waiting question rather than over its buttons, on the side
-    // of the screen with more room, narrowed to that room if need be.
-    const QRect busy = modal->window()->frameGeometry();
-    QScreen *screen = modal->screen() ? modal->screen() : QGuiApplication::primaryScreen();
+    int bottom = floor;
+    for (QWidget *w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        const QRect frame = w->frameGeometry();
+        QList<QWidget *> bars;
+        for (QMenuBar *m : w->findChildren<QMenuBar *>())
+            bars << m;
+        for (Toolbar *t : w->findChildren<Toolbar *>())
+            bars << t;
+        for (QWidget *bar : bars) {
+            if (!bar->isVisible())
+                continue;
+            const QRect r(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+            if (r.top() < frame.top() + frame.height() / 3)
+                bottom = std::max(bottom, r.bottom() + 1);
+        }
+    }
+    return bottom;
+}
+
+} // namespace
+
+void HelpWindow::placeBeside(QWidget *owner)
+{
+    // Beside the window it belongs to rather than over it (over a waiting
+    // question's buttons), on the side of the screen with more room,
+    // narrowed to that room if need be. A window that leaves no room beside
+    // it (a maximised main window) gets the help at the screen's right edge,
+    // below its toolbars.
+    const QRect busy = owner->window()->frameGeometry();
+    QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
@@ -86,10 +153,15 @@ void HelpWindow::placeBeside(QWidget *modal)
     const int roomRight = area.right() - busy.right() - 2 * gap;
     const int roomLeft = busy.left() - area.left() - 2 * gap;
     const int room = std::max(roomLeft, roomRight);
-    const int w = std::clamp(room, narrowest, std::max(narrowest, width()));
-    resize(w, height());
-    const int x = roomRight >= roomLeft ? busy.right() + gap : busy.left() - gap - w;
-    const int y = std::clamp(busy.top() - 40, area.top(), std::max(area.top(), area.bottom() - height()));
+    const int w = room >= narrowest ? std::min(room, std::max(narrowest, width()))
+                                    : std::clamp(area.width() / 2 - 2 * gap, narrowest, std::max(narrowest, width()));
+    const int top = belowToolbars(owner->window(), area.top()) + (room >= narrowest ? 0 : gap);
+    const int h = std::clamp(area.bottom() - top - gap, 200, std::max(200, height()));
+    resize(w, h);
+    const int x = room < narrowest         ? area.right() - gap - w
+                  : roomRight >= roomLeft ? busy.right() + gap
+                                          : busy.left() - gap - w;
+    const int y = std::clamp(std::max(busy.top() - 40, top), area.top(), std::max(area.top(), area.bottom() - h));
     move(std::clamp(x, area.left(), std::max(area.left(), area.right() - w)), y);
 }
 
@@ -97,28 +169,27 @@ void HelpWindow::bringToFront()
 {
     // Help is often asked for from a question or a dialog that waits for an
     // answer, and a waiting modal window blocks every window that is not its
-    // own. Made the modal window's transient, the help window can be read,
+    // own. Belonging to the waiting window, the help window can be read,
     // scrolled and closed while the question waits, and window managers keep
     // it in front of the question. It stays a window of its own, so that it
     // outlives the question.
-    QWidget *modal = waitingModal();
-    winId(); // the native window the transient parent is set on
-    QWindow *own = windowHandle();
-    QWindow *owner = modal ? modal->window()->windowHandle() : nullptr;
-    if (own && own->transientParent() != owner) {
-        // A window manager reads the owner when the window is mapped.
-        if (isVisible())
-            hide();
-        own->setTransientParent(owner);
-    }
-    if (modal && !isVisible())
-        placeBeside(modal);
+    QWidget *owner = currentOwner();
+    belongTo(owner);
+    if (owner && !isVisible())
+        placeBeside(owner);
     QWidget::show();
-    if (own && own->transientParent() != owner)
-        own->setTransientParent(owner);
     raise();
     activateWindow();
     m_browser->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 } // namespace rt

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -176,6 +177,13 @@ class tst_backup : public QObject
         press(d->cancelbutton.get());
     }
 
+    // The success message, which names the folder the copies are in.
+    QString succeeded() const
+    {
+        return QStringLiteral("Your Projects have been Backed-Up successfully!\n\nThe copies are in the folder:\n%1")
+            .arg(m_target->path());
+    }
+
     static void noDialogsAndNoHourglass()
     {
         QVERIFY(!selectprojectsInstance::loaded());
@@ -260,6 +268,11 @@ private slots:
         QCOMPARE(f->ScaleHeight(), float(client.height()));
         QVERIFY(!(f->windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(f->windowFlags() & Qt::WindowSystemMenuHint));
+        // A dialog to the window manager, with no minimise or maximise box and
+        // a size of its own.
+        QCOMPARE(f->windowType(), Qt::Dialog);
+        QVERIFY(!(f->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(f->minimumSize(), f->maximumSize());
         f->close();
         QVERIFY(f->isVisible());
 
@@ -342,7 +355,7 @@ private slots:
 
         backUp({QStringLiteral("gamma.dbd"), QStringLiteral("alpha.dbd")}, m_target->path());
 
-        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+        QCOMPARE(m_dialogs->messages(), QStringList({succeeded()}));
         // The choice in list order, in an array one longer than the list.
         QCOMPARE(backupcount, qint16(2));
         QCOMPARE(backupfiles, QStringList({QStringLiteral("alpha.dbd"), QStringLiteral("gamma.dbd"), {}, {}}));
@@ -429,7 +442,7 @@ private slots:
             QCOMPARE(d->backupdir->Path(), m_target->path());
             press(d->backup.get());
         });
-        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+        QCOMPARE(m_dialogs->messages(), QStringList({succeeded()}));
         QCOMPARE(filesIn(m_target->path()), QStringList({QStringLiteral("alpha.dbd"), QStringLiteral("alpha.mdb")}));
     }
 
@@ -456,7 +469,7 @@ private slots:
                copied ? std::function<void(selectfolder *)>() : std::function<void(selectfolder *)>(okThenCancel));
         if (copied) {
             QCOMPARE(m_dialogs->messages(),
-                     QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+                     QStringList({succeeded()}));
             QCOMPARE(filesIn(m_target->path()).size(), 4);
         } else {
             QCOMPARE(m_dialogs->messages(),
@@ -483,8 +496,8 @@ private slots:
         QVERIFY(writeProject(projectPath(QStringLiteral("alpha")), two).isEmpty());
 
         backUp({QStringLiteral("alpha.dbd")}, m_target->path());
-        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!"),
-                                                     QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+        QCOMPARE(m_dialogs->messages(), QStringList({succeeded(),
+                                                     succeeded()}));
         QCOMPARE(filesIn(m_target->path()), QStringList({QStringLiteral("alpha.dbd"), QStringLiteral("alpha.mdb")}));
         QCOMPARE(fileBytes(inTarget(QStringLiteral("alpha.dbd"))), fileBytes(projectPath(QStringLiteral("alpha"))));
         QCOMPARE(tableOf(inTarget(QStringLiteral("alpha.mdb"))),
@@ -594,13 +607,22 @@ private slots:
         noDialogsAndNoHourglass();
     }
 
-    void aCopyThatFailsPartWayKeepsWhatWasMade()
+    // A copy that fails part-way keeps the projects copied before it, and
+    // never leaves a project file and a database from two different back-ups.
+    void aCopyThatFailsPartWayKeepsEachPairWhole()
     {
         addSimple(QStringLiteral("alpha"), {{1, QStringLiteral("A")}});
         addSimple(QStringLiteral("beta"), {{1, QStringLiteral("B")}});
         backUp({QStringLiteral("beta.dbd")}, m_target->path());
         const QByteArray earlierBeta = fileBytes(inTarget(QStringLiteral("beta.mdb")));
+        const QByteArray earlierBetaProject = fileBytes(inTarget(QStringLiteral("beta.dbd")));
         m_dialogs->clear();
+
+        // beta's project changes since: its file gets another control.
+        projectfile::Design two = records::nameAndOptions();
+        two.textboxes << two.textboxes.first();
+        QVERIFY(writeProject(projectPath(QStringLiteral("beta")), two).isEmpty());
+        QVERIFY(fileBytes(projectPath(QStringLiteral("beta"))) != earlierBetaProject);
 
         // beta's database is damaged past its first bytes: its copy fails
         // once it has begun.
@@ -613,15 +635,82 @@ private slots:
         QCOMPARE(m_dialogs->messages(),
                  QStringList({QStringLiteral("The Back-Up stopped: %1 cannot be copied to %2: it is not a database "
                                              "that this program can open.\n\nThese copies were made and are complete: "
-                                             "alpha.dbd, alpha.mdb, beta.dbd.")
+                                             "alpha.dbd, alpha.mdb.")
                                   .arg(inDatabase(QStringLiteral("beta.mdb")), inTarget(QStringLiteral("beta.mdb"))),
                               QStringLiteral("Your Database projects HAVE NOT been backed-up!!")}));
-        // The earlier copy of beta's database is whole, and no part-made file is left.
+        // The earlier copies of beta's two files are whole and belong together,
+        // and no part-made or temporary file is left.
         QCOMPARE(filesIn(m_target->path()), QStringList({QStringLiteral("alpha.dbd"), QStringLiteral("alpha.mdb"),
                                                          QStringLiteral("beta.dbd"), QStringLiteral("beta.mdb")}));
         QCOMPARE(fileBytes(inTarget(QStringLiteral("beta.mdb"))), earlierBeta);
+        QCOMPARE(fileBytes(inTarget(QStringLiteral("beta.dbd"))), earlierBetaProject);
         QCOMPARE(tableOf(inTarget(QStringLiteral("alpha.mdb"))), Rows({{1, QStringLiteral("A")}}));
         noDialogsAndNoHourglass();
+    }
+
+    // The folder list opens on the current folder. When that is gone there
+    // is no folder open, and OK refuses rather than copy anywhere else.
+    void withNoFolderOpenNothingIsCopied()
+    {
+        addSimple(QStringLiteral("alpha"), {{1, QStringLiteral("A")}});
+        const QString before = QDir::currentPath();
+        const QString root = QDir::rootPath();
+        const QStringList inRoot = filesIn(root);
+        {
+            QTemporaryDir gone;
+            QVERIFY(QDir::setCurrent(gone.path()));
+            QVERIFY(gone.remove());
+            m_dialogs->onModal(QStringLiteral("selectprojects"), [](rt::Form *f) {
+                auto *d = static_cast<selectprojects *>(f);
+                pick(d, {QStringLiteral("alpha.dbd")});
+                press(d->selectOK.get());
+                giveUp(d);
+            });
+            bool refused = false;
+            m_dialogs->onModal(QStringLiteral("selectfolder"), [&refused](rt::Form *f) {
+                auto *d = static_cast<selectfolder *>(f);
+                QCOMPARE(d->backupdir->Path(), QString());
+                press(d->backup.get());
+                refused = selectfolderInstance::ifLoaded() == d && d->isVisible();
+                press(d->cancelbutton.get());
+            });
+            form()->Toolbar1->click(tb::Bak);
+            QVERIFY(QDir::setCurrent(before));
+            QVERIFY(refused);
+        }
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList({QStringLiteral("No folder is open in the folder list, so there is nowhere to put the "
+                                             "copies. Open the folder for the Back-Up (double-click it) and press OK "
+                                             "again."),
+                              QStringLiteral("Your Database projects HAVE NOT been backed-up!!")}));
+        QCOMPARE(filesIn(root), inRoot);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/alpha.dbd")));
+        noDialogsAndNoHourglass();
+    }
+
+    // Both dialogs are dialogs of the data-entry form that they block.
+    void theDialogsBelongToTheDataEntryForm()
+    {
+        addSimple(QStringLiteral("alpha"), {{1, QStringLiteral("A")}});
+        Form2 *f = openProject(projectPath(QStringLiteral("alpha")));
+        QVERIFY(f);
+        QStringList owners;
+        const auto ownerOf = [f, &owners](rt::Form *d) {
+            QWindow *parent = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
+            owners << d->objectName() + (parent && parent == f->windowHandle() ? QStringLiteral(" of Form2")
+                                                                                : QStringLiteral(" of nothing"));
+        };
+        backUp({QStringLiteral("alpha.dbd")}, m_target->path(), [&ownerOf](selectfolder *d) {
+            ownerOf(d);
+            press(d->backup.get());
+        });
+        m_dialogs->clear();
+        m_dialogs->onModal(QStringLiteral("selectprojects"), [&ownerOf](rt::Form *d) {
+            ownerOf(d);
+            press(static_cast<selectprojects *>(d)->selectCancel.get());
+        });
+        f->Toolbar1->click(tb::Bak);
+        QCOMPARE(owners, QStringList({QStringLiteral("selectfolder of Form2"), QStringLiteral("selectprojects of Form2")}));
     }
 
     void theDatabaseFolderItselfIsRefused()
@@ -669,7 +758,7 @@ private slots:
         m_dialogs->clear();
 
         backUp({QStringLiteral("alpha.dbd")}, m_target->path());
-        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+        QCOMPARE(m_dialogs->messages(), QStringList({succeeded()}));
         QCOMPARE(integrity(inTarget(QStringLiteral("alpha.mdb"))), QStringLiteral("ok"));
         QCOMPARE(tableOf(inTarget(QStringLiteral("alpha.mdb"))), committed);
 
