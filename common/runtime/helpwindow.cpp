@@ -70,9 +70,10 @@ void HelpWindow::belongTo(QWidget *owner)
     if (shown) {
         QWidget::show();
         // A window manager may give the newly mapped window the focus; it
-        // stays with the window that had it (the question that now waits).
-        if (active && active != this)
-            active->activateWindow();
+        // stays with the window that had it, or goes to the new owner (the
+        // question that now waits for its answer).
+        if (QWidget *keeps = active && active != this ? active.data() : owner)
+            keeps->activateWindow();
     }
 }
 

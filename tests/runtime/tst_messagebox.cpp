@@ -1,11 +1,13 @@
 #include "app.h"
 #include "dialogs.h"
 #include "helpwindow.h"
+#include "toolbar.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -196,6 +198,8 @@ private slots:
         whenShown([&](QDialog *box) {
             rt::HelpWindow *help = helpWindow();
             QVERIFY(help);
+            // It belongs to the question that waits now.
+            QTRY_COMPARE(help->windowHandle()->transientParent(), box->windowHandle());
             auto *bar = help->findChild<QTextBrowser *>()->verticalScrollBar();
             QTRY_VERIFY(box->isActiveWindow());
             QTest::keyClick(help->windowHandle(), Qt::Key_Home);
@@ -229,6 +233,77 @@ private slots:
         });
         QCOMPARE(rt::MsgBox(QStringLiteral("Question"), rt::vbYesNo), int(rt::vbYes));
         QVERIFY(checked);
+    }
+
+    // To a window manager the question is a dialog of the window it was
+    // asked from, at a size of its own; the help it opens is a window that
+    // belongs to the question (so it is kept in front of it), stands beside
+    // it, and closes with Esc while the question goes on waiting.
+    void helpBelongsToTheQuestionAndEscClosesIt()
+    {
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        main.resize(400, 300);
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        bool checked = false;
+        whenShown([&](QDialog *box) {
+            QCOMPARE(box->windowType(), Qt::Dialog);
+            QCOMPARE(box->windowHandle()->transientParent(), main.windowHandle());
+            QCOMPARE(box->minimumSize(), box->maximumSize());
+            QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+            button(box, QStringLiteral("Help"))->click();
+            rt::HelpWindow *help = helpWindow();
+            QVERIFY(help);
+            QCOMPARE(help->windowType(), Qt::Dialog);
+            QCOMPARE(help->ownerWindow(), box);
+            QCOMPARE(help->windowHandle()->transientParent(), box->windowHandle());
+            QVERIFY(!help->frameGeometry().intersects(box->frameGeometry()));
+            QTRY_COMPARE(QGuiApplication::focusWindow(), help->windowHandle());
+
+            QTest::keyClick(help->windowHandle(), Qt::Key_Escape);
+            QTRY_VERIFY(!helpWindow());
+            QVERIFY(box->isVisible());
+            checked = true;
+            button(box, QStringLiteral("&Yes"))->click();
+        });
+        QCOMPARE(rt::MsgBox(QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
+                                           "existing one)"),
+                            rt::vbYesNo | rt::vbMsgBoxHelpButton, {}, m_help, 2000),
+                 int(rt::vbYes));
+        QVERIFY(checked);
+    }
+
+    // F1 in a window that fills the screen (a maximised main window) opens
+    // the help in front of it, at the screen's edge and below its toolbar
+    // rather than over it.
+    void f1InAFullWindowOpensHelpBelowItsToolbar()
+    {
+        rt::setHelpFile(m_help);
+        QWidget main;
+        main.setObjectName(QStringLiteral("main"));
+        auto *toolbar = new rt::Toolbar(QStringLiteral("designtoolbar"), &main, 870, 32);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        main.setGeometry(screen);
+        toolbar->show();
+        main.show();
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+
+        QTest::keyClick(main.windowHandle(), Qt::Key_F1);
+        rt::HelpWindow *help = helpWindow();
+        QVERIFY(help);
+        QCOMPARE(help->ownerWindow(), &main);
+        QCOMPARE(help->windowHandle()->transientParent(), main.windowHandle());
+        const QRect bar(toolbar->mapToGlobal(QPoint(0, 0)), toolbar->size());
+        QVERIFY(bar.height() > 0);
+        QVERIFY2(help->frameGeometry().top() > bar.bottom(), qPrintable(QStringLiteral("help at %1, toolbar to %2")
+                                                                          .arg(help->frameGeometry().top())
+                                                                          .arg(bar.bottom())));
+        QVERIFY(screen.contains(help->frameGeometry()));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), help->windowHandle());
     }
 };
 
