@@ -115,12 +115,15 @@ Result<QString> Form2::querycriteria()
             const rt::Control *c = elements->at(i);
             if (!c)
                 continue;
+            const QString cond = condition(kind->kind, *c);
+            if (cond.isEmpty())
+                continue;
             // A name in brackets cannot hold a closing bracket; such a name
             // (never one the designer gives) must not end its brackets early.
+            // It stops only a search that asks something of its control.
             if (c->DataField.contains(QLatin1Char(']')))
                 return fail(QStringLiteral("The field name \"%1\" cannot be used in a search.").arg(c->DataField));
-            if (const QString cond = condition(kind->kind, *c); !cond.isEmpty())
-                conditions.append(cond);
+            conditions.append(cond);
         }
     }
     return conditions.join(QStringLiteral(" AND "));

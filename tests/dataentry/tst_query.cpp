@@ -606,6 +606,16 @@ private slots:
                  QStringList({u"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "
                               u"\"City] LIKE '*' AND [Name\" cannot be used in a search."_s}));
         QCOMPARE(enabledButtons(f), criteriaButtons);
+
+        // A search that asks nothing of that control is not stopped by it.
+        m_dialogs->clear();
+        f->textb1(2)->setText(QString());
+        fill(f, QStringLiteral("textb1(1)=ab"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
+        QVERIFY(press(f, Ret));
+        QCOMPARE(panels(f), QStringList({u"1"_s, u"30"_s, u"VIEW"_s}));
     }
 };
 
