@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 // Printing the record shown: as text, one entry per bound control in the
@@ -153,35 +154,58 @@ void sweepframe(const rt::Control *frame, int frameIndex, const QList<Candidate>
     }
 }
 
-// The pieces a value prints in, each at most 60 characters: a piece ends
-// at a line feed, or after the last blank of the next 60 characters, or
-// (when those hold neither) after 60 characters.
-QStringList pieces(QString v)
+// The pieces a value prints in, each at most 60 characters and no more than
+// fit on the line (`fits` gives how many of a text's first characters do): a
+// piece ends at a line feed, or after the last blank of the characters that
+// fit, or (when those hold neither) where the line is full. A line break
+// that follows a piece at once is that piece's own end, not a piece of its
+// own (which would print the field name on a line of its own).
+QStringList pieces(QString v, const std::function<int(QStringView)> &fits)
 {
+    const auto limitOf = [&](const QString &rest) {
+        // At least one character, or a value that cannot fit would never end.
+        return std::max(1, std::min(pieceLength, fits(QStringView(rest).left(pieceLength))));
+    };
     QStringList out;
     for (;;) {
-        const qsizetype len = v.size();
-        if (len == 0)
+        if (v.isEmpty())
             break;
-        QString piece = v.left(pieceLength);
+        qsizetype limit = limitOf(v);
+        QString piece = v.left(limit);
         int c = 0;
         for (;;) {
             if (piece.startsWith(QLatin1Char('\r'))) {
                 piece.remove(0, 2);
                 v.remove(0, 2);
+                limit = limitOf(v);
+                if (v.isEmpty())
+                    break;
             }
             const qsizetype p = piece.indexOf(QLatin1Char('\n')) + 1;
-            if (p != 0 && p != pieceLength)
+            if (p != 0)
                 piece = v.left(p);
-            if (len <= pieceLength || piece.endsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char('\n')))
+            if (v.size() <= limit || piece.endsWith(QLatin1Char(' ')) || piece.endsWith(QLatin1Char('\n')))
                 break;
             ++c;
-            if (c >= pieceLength) {
+            if (c >= limit) {
                 // Nothing to break at: the run is cut where the line is full.
-                piece = v.left(pieceLength);
+                piece = v.left(limit);
                 break;
             }
-            piece = v.left(pieceLength - c);
+            piece = v.left(limit - c);
+        }
+        if (v.isEmpty())
+            break;
+        if (piece.size() > 1 && piece.back().isHighSurrogate())
+            piece.chop(1); // a character is never cut in two
+        const QStringView rest = QStringView(v).mid(piece.size());
+        if (!piece.endsWith(QLatin1Char('\n'))) {
+            if (piece.endsWith(QLatin1Char('\r')) && rest.startsWith(QLatin1Char('\n')))
+                piece += QLatin1Char('\n');
+            else if (rest.startsWith(u"\r\n"))
+                piece += QStringLiteral("\r\n");
+            else if (rest.startsWith(QLatin1Char('\n')))
+                piece += QLatin1Char('\n');
         }
         out << piece;
         v.remove(0, piece.size());
@@ -297,11 +321,12 @@ void Form2::printformtext()
         return;
 
     p.setFontSize(entryFontSize);
+    const auto fits = [&p](QStringView text) { return p.fittingLength(entryValueColumn, text); };
     for (int k = 1; k <= count; ++k) {
         if (!line({}))
             return;
         const QString name = printfields[k][0].toString();
-        const QStringList lines = pieces(valueText(printfields[k][1]));
+        const QStringList lines = pieces(valueText(printfields[k][1]), fits);
         // Printing consumes the stored value.
         printfields[k][1] = QVariant();
         if (lines.isEmpty()) {

@@ -236,12 +236,42 @@ Result<> Printer::begin()
     return {};
 }
 
+QFont Printer::fontInForce() const
+{
+    QFont font(m_fontName);
+    font.setPointSizeF(m_fontSize);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+int Printer::fittingLength(int column, QStringView text)
+{
+    if (text.isEmpty() || !begin())
+        return int(text.size());
+    Document &d = *m_doc;
+    const QFontMetricsF fm(fontInForce(), d.paint);
+    const qreal start = (std::max(1, column) - 1) * fm.horizontalAdvance(QLatin1Char('0'));
+    const qreal room = d.paint->width() - start;
+    // The longest start of the text whose drawing ends within the line; a
+    // character outside the fixed-pitch face (a full-width one, or one
+    // another face draws) takes the width it is drawn with.
+    int fits = 0;
+    for (int n = 1; n <= text.size(); ++n) {
+        if (n < text.size() && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+            continue; // never between the two halves of one character
+        const QString drawn = printable(text.left(n).toString(), true);
+        if (fm.horizontalAdvance(drawn) > room)
+            break;
+        fits = n;
+    }
+    return fits;
+}
+
 Result<> Printer::newLineRoom()
 {
     Document &d = *m_doc;
-    QFont font(m_fontName);
-    font.setPointSizeF(m_fontSize);
-    const qreal spacing = QFontMetricsF(font, d.paint).lineSpacing();
+    const qreal spacing = QFontMetricsF(fontInForce(), d.paint).lineSpacing();
     if (d.pageUsed && d.y + spacing > d.paint->height()) {
         if (!d.paged->newPage())
             return fail(QStringLiteral("a new page cannot be begun"));
@@ -261,10 +291,7 @@ Result<> Printer::Print(const QList<PrintItem> &items)
     if (Result<> b = begin(); !b)
         return b;
     Document &d = *m_doc;
-    QFont font(m_fontName);
-    font.setPointSizeF(m_fontSize);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
+    const QFont font = fontInForce();
     d.painter.setFont(font);
     const QFontMetricsF fm(font, d.paint);
     const qreal column = fm.horizontalAdvance(QLatin1Char('0'));

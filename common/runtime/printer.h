@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -84,6 +85,12 @@ public:
     // a new line at that column. A line break at the end of the last item is
     // the line's own end; other control characters print as blanks.
     Result<> Print(const QList<PrintItem> &items);
+    // How many characters from the start of `text` fit on the line from
+    // print column `column` to the right edge of the printable area, in the
+    // font in force, measured as they are drawn (a wide character takes its
+    // own width); never between the two halves of one character. Begins the
+    // document when none is begun; gives the whole length when it cannot.
+    int fittingLength(int column, QStringView text);
     // Prints a picture at its size, 15 twips a pixel, at the top left of a
     // page of its own; one larger than the page is scaled down to fit.
     Result<> PaintPicture(const QImage &picture);
@@ -113,6 +120,7 @@ private:
     struct Document;
     Result<> begin();
     Result<> newLineRoom();
+    QFont fontInForce() const;
     void record(PrintReceived r);
     QString fileStem() const;
 

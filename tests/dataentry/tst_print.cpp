@@ -330,6 +330,14 @@ private slots:
         QTest::newRow("130 characters without a blank")
             << QString(130, QLatin1Char('q'))
             << QStringList{QString(60, QLatin1Char('q')), QString(60, QLatin1Char('q')), QString(10, QLatin1Char('q'))};
+        // A line break that follows a full line at once ends that line; it
+        // prints no line of its own holding only the field name.
+        const QString a59 = QString(59, QLatin1Char('a'));
+        const QString a60 = QString(60, QLatin1Char('a'));
+        QTest::newRow("a line break right after the 59th character")
+            << a59 + QStringLiteral("\r\nbc") << QStringList{a59 + QStringLiteral("\r\n"), QStringLiteral("bc")};
+        QTest::newRow("a line break right after the 60th character")
+            << a60 + QStringLiteral("\r\nbc") << QStringList{a60 + QStringLiteral("\r\n"), QStringLiteral("bc")};
         const QString words = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps on running far away");
         QTest::newRow("words") << words
                                << QStringList{QStringLiteral("The quick brown fox jumps over the lazy dog and keeps on "),
@@ -555,6 +563,63 @@ private slots:
 
     // Read back from the PDF as a user would see it: the header, then each
     // name at one column and each value at another.
+    // A piece is cut so that it fits the line, whatever width its
+    // characters are drawn with: full-width letters, or letters of a script
+    // the fixed-pitch face lacks (drawn by another face, wider than a
+    // column). Each value ends in a plain Z, whose place the PDF tells.
+    void wideCharactersStayOnThePage_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("full-width letters") << QString(59, QChar(0xFF38)) + QLatin1Char('Z');
+        QTest::newRow("letters of another script") << QString(59, QChar(0x0710)) + QLatin1Char('Z');
+        QString faces;
+        for (int i = 0; i < 29; ++i)
+            faces += QString::fromUcs4(U"\U0001F600", 1); // two halves each
+        QTest::newRow("faces drawn by another face") << faces + QLatin1Char('Z');
+        QTest::newRow("words of another script")
+            << (QString(20, QChar(0x0710)) + QLatin1Char(' ') + QString(38, QChar(0x0710)) + QLatin1Char('Z'));
+    }
+
+    void wideCharactersStayOnThePage()
+    {
+        QFETCH(QString, value);
+        Form2 *f = openProject(addProject(QStringLiteral("wide"), oneMultiline(), {{1, value}}));
+        m_dialogs->answerPrinter(true);
+        printText(f);
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Record Sent to Printer")});
+
+        // Nothing of the value is lost, and no piece is longer than 60.
+        QString printed;
+        for (const QString &l : entries()) {
+            if (l.isEmpty())
+                continue;
+            QVERIFY2(l.startsWith(QStringLiteral("5:Notes 42:")), qPrintable(l));
+            const QString piece = l.mid(11);
+            QVERIFY(piece.size() <= 60);
+            printed += piece;
+        }
+        QCOMPARE(printed, value);
+
+        // Every word the PDF holds ends within the printable area: the page
+        // less its margin of half an inch.
+        const QString pdf = QDir(printedFolder()).filePath(printedFiles().first());
+        const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY2(!boxes.startsWith(QStringLiteral("FAILED")), qPrintable(boxes));
+        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+        const QRegularExpressionMatch pageMatch = page.match(boxes);
+        QVERIFY(pageMatch.hasMatch());
+        const double edge = pageMatch.captured(1).toDouble() - 36;
+        const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        bool sawZ = false;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QVERIFY2(m.captured(1).toDouble() <= edge + 0.5,
+                     qPrintable(QStringLiteral("%1 ends at %2, past %3").arg(m.captured(2), m.captured(1)).arg(edge)));
+            sawZ = sawZ || m.captured(2).endsWith(QLatin1Char('Z'));
+        }
+        QVERIFY(sawZ);
+    }
+
     void thePdfReads()
     {
         projectfile::Design d = oneMultiline();

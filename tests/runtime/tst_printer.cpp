@@ -103,6 +103,70 @@ private slots:
         QCOMPARE(lines[r + 2].indexOf(QLatin1Char('D')) - origin, 56);
     }
 
+    // What fits from a column is measured as the characters are drawn: a
+    // character of another face (a face from the emoji block here) is wider
+    // than a column of the fixed-pitch face. Printed whole, the text below
+    // runs past the printable area; cut where fittingLength says, every
+    // piece ends within it and no character is lost or cut in two.
+    void fittingLengthKeepsALineWithinThePage()
+    {
+        rt::Printer &p = rt::printer();
+        QString text;
+        for (int i = 0; i < 20; ++i)
+            text += QLatin1Char('Z') + QString::fromUcs4(U"\U0001F600", 1);
+        text += QString(35, QLatin1Char('Z'));
+        QVERIFY(p.Print({{1, QStringLiteral("whole")}}));
+        QVERIFY(p.Print({{42, text}}));
+        QVERIFY(p.Print({{1, QStringLiteral("fitted")}}));
+        QStringList pieces;
+        for (QString rest = text; !rest.isEmpty();) {
+            const int n = p.fittingLength(42, rest);
+            QVERIFY(n > 0 && n <= rest.size());
+            QVERIFY(!rest.at(n - 1).isHighSurrogate());
+            pieces << rest.left(n);
+            QVERIFY(p.Print({{42, rest.left(n)}}));
+            rest.remove(0, n);
+        }
+        QVERIFY(pieces.size() > 1);
+        QCOMPARE(pieces.join(QString()), text);
+        const QString pdf = endDoc();
+
+        const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY2(!boxes.startsWith(QStringLiteral("FAILED")), qPrintable(boxes));
+        const QRegularExpressionMatch page = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(boxes);
+        QVERIFY(page.hasMatch());
+        const double edge = page.captured(1).toDouble() - 36; // the margin of half an inch
+        const QRegularExpression word(
+            QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        // The words below the line "fitted" are the pieces; those above it the whole line.
+        double fittedTop = -1;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.captured(3) == QLatin1String("fitted"))
+                fittedTop = m.captured(1).toDouble();
+        }
+        QVERIFY(fittedTop > 0);
+        double wholeEnd = 0;
+        double fittedEnd = 0;
+        qsizetype fittedZ = 0;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!m.captured(3).contains(QLatin1Char('Z')))
+                continue;
+            const double end = m.captured(2).toDouble();
+            if (m.captured(1).toDouble() < fittedTop) {
+                wholeEnd = std::max(wholeEnd, end);
+            } else {
+                fittedEnd = std::max(fittedEnd, end);
+                fittedZ += m.captured(3).count(QLatin1Char('Z'));
+            }
+        }
+        QVERIFY2(wholeEnd > edge, qPrintable(QStringLiteral("the whole line ends at %1").arg(wholeEnd)));
+        QVERIFY2(fittedEnd > 0 && fittedEnd <= edge + 0.5,
+                 qPrintable(QStringLiteral("a piece ends at %1, past %2").arg(fittedEnd).arg(edge)));
+        QCOMPARE(fittedZ, qsizetype(55));
+    }
+
     // An item whose column the line has passed goes on the next line there;
     // a line break ending the last item is the line's own end.
     void passedColumnsAndLineBreaks()
