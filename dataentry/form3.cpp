@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QListWidget>
 
 using rt::ControlType;
@@ -43,8 +44,21 @@ Form3::Form3() : rt::Form(QStringLiteral("Form3"))
             if (item)
                 Command1_Click();
         });
+        // Enter opens the project the list's cursor is on, chosen or not.
+        list->installEventFilter(this);
     }
     centreOnScreen();
+}
+
+bool Form3::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == File1->widget() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *list = static_cast<QListWidget *>(File1->widget());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list->currentItem())
+            list->currentItem()->setSelected(true);
+    }
+    return rt::Form::eventFilter(watched, event);
 }
 
 void Form3::showEvent(QShowEvent *e)

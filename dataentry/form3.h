@@ -35,6 +35,7 @@ protected:
     // window manager draws all the same is Cancel.
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_folder;

@@ -122,20 +122,20 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("opened"); // the project built afterwards, "" for the form left as before
-        QTest::newRow("Down, then Enter") << "enter" << "beta";
+        QTest::newRow("Enter at once, on the first") << "enter" << "alpha";
+        QTest::newRow("Down, then Enter") << "down and enter" << "beta";
         QTest::newRow("a double click") << "double click" << "beta";
-        QTest::newRow("Enter on nothing chosen") << "enter alone" << "";
-        QTest::newRow("Esc") << "esc" << "alpha";
-        QTest::newRow("the close box") << "close" << "alpha";
+        QTest::newRow("Esc") << "esc" << "gamma";
+        QTest::newRow("the close box") << "close" << "gamma";
     }
 
     void theKeyboardAndTheMouse()
     {
         QFETCH(QString, action);
         QFETCH(QString, opened);
-        addProject(QStringLiteral("alpha"), oneTextbox(), {{1, QStringLiteral("from alpha")}});
-        addProject(QStringLiteral("beta"), oneTextbox(), {{1, QStringLiteral("from beta")}});
-        Form2 *before = openProject(projectPath(QStringLiteral("alpha")));
+        for (const char *name : {"alpha", "beta", "gamma"})
+            addProject(QString::fromLatin1(name), oneTextbox(), {{1, QStringLiteral("from ") + QLatin1String(name)}});
+        Form2 *before = openProject(projectPath(QStringLiteral("gamma")));
         QVERIFY(before);
         Form3 *chooser = connect();
         QVERIFY(chooser);
@@ -144,8 +144,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
 
         if (action == QLatin1String("enter")) {
-            // The first Down chooses the first project, the next the second.
-            QTest::keyClick(list, Qt::Key_Down);
+            // The cursor is on the first project, which nothing has chosen yet.
+            QCOMPARE(chooser->File1->Text(), QString());
+            QTest::keyClick(list, Qt::Key_Return);
+        } else if (action == QLatin1String("down and enter")) {
             QTest::keyClick(list, Qt::Key_Down);
             QCOMPARE(chooser->File1->Text(), QStringLiteral("beta.dbd"));
             QTest::keyClick(list, Qt::Key_Return);
@@ -156,8 +158,6 @@ private slots:
             // As the window system sends it: a click, then the double click.
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-        } else if (action == QLatin1String("enter alone")) {
-            QTest::keyClick(list, Qt::Key_Return);
         } else if (action == QLatin1String("esc")) {
             QTest::keyClick(list, Qt::Key_Escape);
         } else {
@@ -165,14 +165,6 @@ private slots:
         }
 
         QCOMPARE(m_dialogs->messages(), QStringList());
-        if (opened.isEmpty()) {
-            // Nothing chosen: the chooser waits, the project stays the one before.
-            QCOMPARE(Form3Instance::ifLoaded(), chooser);
-            QVERIFY(chooser->isVisible());
-            QVERIFY(!Form2Instance::loaded());
-            QCOMPARE(designfilepath, projectPath(QStringLiteral("alpha")));
-            return;
-        }
         QVERIFY(!Form3Instance::loaded());
         QCOMPARE(designfilepath, projectPath(opened));
         Form2 *f = Form2Instance::ifLoaded();
@@ -283,6 +275,10 @@ private slots:
         QCOMPARE(chooser->File1->ListCount(), 0);
         press(chooser->Command1.get());
         QVERIFY(Form3Instance::loaded());
+        // Enter in the empty list opens nothing either.
+        QTest::keyClick(chooser->File1->widget(), Qt::Key_Return);
+        QCOMPARE(Form3Instance::ifLoaded(), chooser);
+        QVERIFY(chooser->isVisible());
         press(chooser->cancelbutton.get());
         QVERIFY(emptyForm(Form2Instance::ifLoaded()));
     }
