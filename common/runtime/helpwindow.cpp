@@ -156,7 +156,12 @@ void HelpWindow::placeBeside(QWidget *owner)
     const int room = std::max(roomLeft, roomRight);
     const int w = room >= narrowest ? std::min(room, std::max(narrowest, width()))
                                     : std::clamp(area.width() / 2 - 2 * gap, narrowest, std::max(narrowest, width()));
-    const int top = belowToolbars(owner->window(), area.top()) + (room >= narrowest ? 0 : gap);
+    // A window manager may put the title bar above the place given, as it
+    // does above the owner's client area: that much more keeps it off the
+    // toolbars.
+    const QWidget *ownerWindow = owner->window();
+    const int titleBar = std::max(0, ownerWindow->geometry().top() - ownerWindow->frameGeometry().top());
+    const int top = belowToolbars(owner->window(), area.top()) + titleBar + (room >= narrowest ? 0 : gap);
     const int h = std::clamp(area.bottom() - top - gap, 200, std::max(200, height()));
     resize(w, h);
     const int x = room < narrowest         ? area.right() - gap - w
