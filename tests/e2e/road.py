@@ -8,7 +8,11 @@ tools would: every window is found by its role and caption, every control
 by its role and name, never by a screen position. xdotool gives the pointer
 drags and keys that are simpler as input events.
 
-    road.py APP_FOLDER WORK_FOLDER
+    road.py APP_FOLDER WORK_FOLDER [--window-manager]
+
+With --window-manager, openbox manages the display's windows, as on a real
+desktop: it stacks, frames and places them. Without it the windows stand
+where the programs put them.
 
 Fails with the step it was on and the last screenshot's path.
 """
@@ -25,6 +29,7 @@ import traceback
 
 APP_SOURCE = os.path.abspath(sys.argv[1])
 WORK = os.path.abspath(sys.argv[2])
+WINDOW_MANAGER = "--window-manager" in sys.argv[3:]
 SHOTS = os.path.join(WORK, "screenshots")
 APP = os.path.join(WORK, "app")
 PROJECT = "road"
@@ -124,6 +129,16 @@ def start_display():
     os.environ["DISPLAY"] = ":" + number.decode().strip()
 
 
+def start_window_manager():
+    """openbox on the road's display; the road waits until it manages the screen."""
+    S.start(["openbox", "--sm-disable"], name="openbox")
+
+    def managed():
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+        return r.returncode == 0 and "window id" in r.stdout
+    poll("openbox to manage the display", managed)
+
+
 def start_buses():
     out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                          capture_output=True, text=True, check=True).stdout.split()
@@ -172,10 +187,13 @@ def xdo(*args):
 
 tree = None
 predicate = None
+pyatspi = None
 
 
 def load_dogtail():
-    global tree, predicate
+    global tree, predicate, pyatspi
+    import pyatspi as atspi
+    pyatspi = atspi
     from dogtail import config
     config.config.logDebugToStdOut = False
     config.config.logDebugToFile = False
@@ -634,37 +652,65 @@ BACKUP = WORK  # the folder above the program folder, one step up the folder lis
 FOLDER_ITEM_ROLES = ("tree item", "table cell", "list item")
 
 
-def folder_items(folders):
-    names = []
+def folder_nodes(folders):
+    """The folder list's items from the top."""
+    nodes = []
 
     def walk(node, depth):
         for child in node.children:
             if child.roleName in FOLDER_ITEM_ROLES:
-                names.append(child.name)
+                nodes.append(child)
             if depth < 6:
                 walk(child, depth + 1)
     walk(folders, 0)
-    return names
+    return nodes
 
 
-def open_folder(folders, name):
-    """Opens a folder of the folder list as a user does: click it, then Enter; the list then
-    shows the folders inside it instead of those beside it."""
-    before = folder_items(folders)
+def folder_items(folders):
+    """The folder list's items from the top, each as (name, selected)."""
+    return [(n.name, n.getState().contains(pyatspi.STATE_SELECTED)) for n in folder_nodes(folders)]
 
-    # The list may still be scrolling to the folder it opened last: wait for it to settle, then
-    # click the item found afresh and press Enter, again if the folder did not open.
-    for attempt in range(4):
-        time.sleep(1.0)
-        item = find(folders, "the folder \"%s\"" % name, name=name, test=lambda n: n.roleName in FOLDER_ITEM_ROLES)
-        item.click()
-        xdo("key", "Return")
-        try:
-            poll("the folder \"%s\" to open" % name, lambda: folder_items(folders) != before, timeout=5)
-            return
-        except RoadError:
-            continue
-    raise RoadError("the folder \"%s\" does not open" % name)
+
+def focus_within(node, depth=0):
+    """Whether node or a node inside it has the keyboard focus (a list reports it on its current item)."""
+    if node.focused:
+        return True
+    return depth < 8 and any(focus_within(child, depth + 1) for child in node.children)
+
+
+def open_folder(folders, name, up):
+    """Opens a folder of the folder list by the keyboard, as a user can: the arrow keys move the
+    highlight from the open folder to the one above it (up) or to the named folder below it, and
+    Enter opens it. The list is narrow and a deep folder is indented past its visible width, so
+    no click is aimed at an item's name."""
+    def target():
+        items = folder_items(folders)
+        current = next(i for i, (_, selected) in enumerate(items) if selected)
+        if up:
+            wanted = current - 1
+        else:
+            wanted = next(i for i, (n, _) in enumerate(items) if i > current and n == name)
+        if wanted < 0 or items[wanted][0] != name:
+            raise RoadError("the folder list shows no folder \"%s\" to open: %s" % (name, items))
+        return items, current, wanted
+
+    items, current, wanted = poll("the folder \"%s\" in the folder list" % name, target, timeout=20)
+    # The list takes the keyboard from a click on the open folder's row at the list's left
+    # edge: that part of the row is in view however far its name is indented, and a single
+    # click opens nothing.
+    row = poll("the open folder's item", lambda: folder_nodes(folders)[current])
+    x, _ = folders.position
+    _, y = centre(row)
+    xdo("mousemove", x + 4, y)
+    xdo("click", 1)
+    poll("the focus on the folder list", lambda: focus_within(folders), timeout=10)
+    key = "Up" if wanted < current else "Down"
+    for _ in range(abs(wanted - current)):
+        xdo("key", "--clearmodifiers", key)
+    poll("the folder \"%s\" highlighted" % name,
+         lambda: [n for n, selected in folder_items(folders) if selected] == [name], timeout=20)
+    xdo("key", "--clearmodifiers", "Return")
+    poll("the folder \"%s\" to open" % name, lambda: folder_items(folders) != items, timeout=30)
 
 
 def choose_backup_folder(dialog, path):
@@ -672,12 +718,13 @@ def choose_backup_folder(dialog, path):
     folders = find(dialog, "the folder list", description="backupdir")
     start = os.path.realpath(APP)  # the programs run in their program folder
     common = os.path.commonpath([start, path])
-    if common != start:
-        open_folder(folders, os.path.basename(common) or "/")
+    here = start
+    while here != common:
+        here = os.path.dirname(here)
+        open_folder(folders, os.path.basename(here) or "/", up=True)
     for part in os.path.relpath(path, common).split(os.sep):
         if part != ".":
-            open_folder(folders, part)
-
+            open_folder(folders, part, up=False)
 
 
 def check_user_files():
@@ -739,6 +786,8 @@ def main():
     shutil.copytree(APP_SOURCE, APP, symlinks=True)
     try:
         start_display()
+        if WINDOW_MANAGER:
+            start_window_manager()
         start_buses()
         load_dogtail()
         designer_road()
