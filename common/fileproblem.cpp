@@ -21,7 +21,10 @@ QString reading(const QString &path, const QString &errorString)
     if (fi.isDir())
         return QStringLiteral("it is a folder, not a file");
     if (!fi.exists())
-        return QStringLiteral("the file does not exist");
+        return fi.isSymLink() ? QStringLiteral("it is a link to %1, which does not exist").arg(fi.symLinkTarget())
+                              : QStringLiteral("the file does not exist");
+    if (!fi.isFile())
+        return QStringLiteral("it is not a plain file but a device, a pipe or a socket");
     if (!fi.isReadable())
         return QStringLiteral("permission to read the file is denied");
     return fallback(errorString);

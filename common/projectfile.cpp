@@ -224,13 +224,31 @@ QString cannotRead(const QString &path, const QString &why)
     return QStringLiteral("The project file %1 cannot be read: %2").arg(path, why);
 }
 
-// The file's bytes, or why they cannot be had.
+QString tooLarge(qint64 size)
+{
+    return QStringLiteral("it is %1 bytes long, more than the %2 bytes of the largest project file the programs "
+                          "open")
+        .arg(size)
+        .arg(maxFileBytes);
+}
+
+// The file's bytes, or why they cannot be had. A device or a pipe would
+// block the open or the read, and a huge file would be read whole into
+// memory: neither is opened.
 Result<QByteArray> fileBytes(const QString &path)
 {
     QFile f(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return fail(cannotRead(path, fileproblem::reading(path, QString())));
+    if (info.size() > maxFileBytes)
+        return fail(cannotRead(path, tooLarge(info.size())));
+    if (!f.open(QIODevice::ReadOnly))
         return fail(cannotRead(path, fileproblem::reading(path, f.errorString())));
-    const QByteArray bytes = f.readAll();
+    // A file that grew since it was looked at is still read only so far.
+    const QByteArray bytes = f.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes)
+        return fail(cannotRead(path, tooLarge(std::max<qint64>(f.size(), bytes.size()))));
     if (f.error() != QFileDevice::NoError)
         return fail(cannotRead(path, fileproblem::reading(path, f.errorString())));
     return bytes;
@@ -261,6 +279,10 @@ Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
         if (elementCount(d, kind.kind) > std::numeric_limits<qint16>::max())
             return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(kind.section)));
     }
+    if (const qsizetype n = controlCount(d); n > maxControls)
+        return fail(cannotRead(path, QStringLiteral("it holds %1 controls, more than the %2 that one form can show")
+                                         .arg(n)
+                                         .arg(maxControls)));
     return r;
 }
 
@@ -395,6 +417,14 @@ Result<> saveFile(const QString &path, const Design &design)
     if (Result<> r = safefile::writeFile(path, *bytes); !r)
         return fail(QStringLiteral("The project file ") + r.error()); // "<path> cannot be written: <why>"
     return {};
+}
+
+qsizetype controlCount(const Design &d)
+{
+    qsizetype n = 0;
+    for (const KindInfo &kind : allkinds())
+        n += elementCount(d, kind.kind);
+    return n;
 }
 
 qsizetype elementCount(const Design &d, controlkind kind)

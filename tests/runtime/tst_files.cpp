@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 // Copies as the programs make them: a copy never destroys the file it
@@ -106,6 +108,9 @@ private slots:
         QTest::newRow("an empty file") << QByteArray()
                                        << QStringLiteral("%1 cannot be copied to %2: it is not a picture that can "
                                                          "be loaded");
+        QTest::newRow("a link to a text file") << QByteArray("link")
+                                               << QStringLiteral("%1 cannot be copied to %2: it is not a picture "
+                                                                 "that can be loaded");
         QTest::newRow("a picture's header only") << QByteArray("\x89PNG\r\n\x1a\n", 8)
                                                  << QStringLiteral("%1 cannot be copied to %2: it is not a picture "
                                                                    "that can be loaded");
@@ -122,6 +127,11 @@ private slots:
             QImage image(6, 4, QImage::Format_RGB32);
             image.fill(Qt::red);
             QVERIFY(image.save(from, "PNG"));
+        } else if (content == "link") {
+            const QString notes = path(QStringLiteral("notes.txt"));
+            put(notes, "not a picture\n");
+            QFile::remove(from);
+            QVERIFY(QFile::link(notes, from));
         } else {
             put(from, content);
         }
@@ -139,6 +149,16 @@ private slots:
         QCOMPARE(r.error(), QStringLiteral("/dev/zero cannot be copied to %1: it is not a picture that can be loaded")
                                 .arg(path(QStringLiteral("zero.png"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("zero.png"))));
+    }
+
+    // A pipe would keep a picture reader waiting for ever: it is not read.
+    void aPipeIsNeverReadAsAPicture()
+    {
+        const QString pipe = path(QStringLiteral("pipe.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const Result<QImage> r = rt::readPicture(pipe);
+        QCOMPARE(r.error(), QStringLiteral("it is not a picture that can be loaded"));
+        QFile::remove(pipe);
     }
 };
 
