@@ -790,6 +790,10 @@ private slots:
                                               << QString::fromUcs4(U"The \"List Contents\" box holds the character "
                                                                    U"\"\U0001F600\" (U+1F600), which the project "
                                                                    U"file cannot store. Please remove it.");
+        QTest::newRow("the end marker as a list item")
+            << "listconttext" << QStringLiteral("Red\r\n[End List Contents]\r\nBlue\r\n")
+            << QStringLiteral("The \"List Contents\" box holds the line [End List Contents], which the project file "
+                              "uses to end a list. Please change or remove that line.");
         QTest::newRow("a control character") << "displaytext" << QStringLiteral("a\u0080b")
                                              << QStringLiteral("The \"Text to display\" box holds the character "
                                                                "U+0080, which the project file cannot store. Please "
@@ -819,6 +823,29 @@ private slots:
             d->okbutton_Click();
         });
         QVERIFY(!attributesformInstance::loaded());
+        QCOMPARE(m_answers->messages().size(), 1);
+    }
+
+    void aPictureWhoseNameHoldsAQuoteIsRefused()
+    {
+        setAllFlags(0);
+        wantimage = 1;
+        m_answers->answerFile(QStringLiteral("/pictures/say \"cheese\".png"));
+        m_answers->answerFile(QStringLiteral("/pictures/\"quoted\"/cheese.png"));
+        showWith([&](attributesform *d) {
+            d->imagebutton_Click();
+            d->okbutton_Click();
+            QCOMPARE(m_answers->messages(),
+                     QStringList{QStringLiteral("The name of the picture file holds a double quote (\"), which the "
+                                                "project file cannot store. Please choose another picture, or rename "
+                                                "this one.")});
+            QVERIFY(attributesformInstance::loaded());
+            // Only the name is stored: a quote in the folder does not matter.
+            d->imagebutton_Click();
+            d->okbutton_Click();
+        });
+        QVERIFY(!attributesformInstance::loaded());
+        QCOMPARE(imagefile, QStringLiteral("/pictures/\"quoted\"/cheese.png"));
         QCOMPARE(m_answers->messages().size(), 1);
     }
 
