@@ -444,6 +444,35 @@ qsizetype elementCount(const Design &d, controlkind kind)
     return 0;
 }
 
+QString projectName(const QString &fileTitle)
+{
+    return fileTitle.left(std::max<qsizetype>(0, fileTitle.size() - 4));
+}
+
+QString projectNameProblem(const QString &fileTitle)
+{
+    const QString start = QStringLiteral("The file name %1 cannot name a project: ").arg(fileTitle);
+    const QString name = projectName(fileTitle);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return start + QStringLiteral("without its extension it is empty, \".\" or \"..\"");
+    if (const QString part = unstorablePart(fileTitle); !part.isEmpty())
+        return start + QStringLiteral("it holds %1, which the project file cannot store").arg(part);
+    return {};
+}
+
+QString unstorablePart(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'"')
+            return QStringLiteral("a double quote (\")");
+        if (c == u'\r' || c == u'\n')
+            return QStringLiteral("a line break");
+    }
+    if (const auto c = qv::firstOutsideCodePage(text))
+        return QStringLiteral("the character %1").arg(qv::characterName(*c));
+    return {};
+}
+
 QString bareFileName(const QString &path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

@@ -147,6 +147,21 @@ qsizetype elementCount(const Design &design, controlkind kind);
 // How many elements of all kinds together.
 qsizetype controlCount(const Design &design);
 
+// The name of a project saved under the file name `fileTitle`: the title
+// less its last four characters (".dbd"). Its database, its copies in the
+// database folder and its package folder are named by it.
+QString projectName(const QString &fileTitle);
+// Why `fileTitle` cannot name a project, or "" when it can: a name that is
+// empty, "." or ".." once the extension is taken off would put the
+// database and the package into a folder above their own, and a character
+// the file cannot store would leave a project that cannot be built. The
+// reason names the file: "The file name <title> cannot name a project: ...".
+QString projectNameProblem(const QString &fileTitle);
+// What of `text` a string value of the file cannot hold, in words ("a double
+// quote (\")", "a line break", "the character U+2192"), or "" when the file
+// can hold it all.
+QString unstorablePart(const QString &text);
+
 // The last part of a path after its last "/" or "\": a picture named in a
 // file is used by its bare name only.
 QString bareFileName(const QString &path);

@@ -17,6 +17,7 @@
 #include "daofixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -437,6 +438,78 @@ private slots:
         QCOMPARE(QDir(projects->filePath(QStringLiteral("saved"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList({u"orders.dbd"_s}));
         QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(canvas->MousePointer(), 0);
+    }
+
+    // Every file under a folder, hidden ones too, by their paths within it.
+    static QStringList filesUnder(const QString &folder)
+    {
+        QStringList out;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(folder).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+
+    // A project is named by its file name less the extension: a name that is
+    // no name, or one the project file cannot store, is refused by Save As
+    // before anything is written, and Create copies nothing.
+    void aProjectNameThatIsNoNameWritesNothing_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("why");
+        const QString none = QStringLiteral("without its extension it is empty, \".\" or \"..\"");
+        QTest::newRow("three dots") << QStringLiteral("...dbd") << none;
+        QTest::newRow("two dots") << QStringLiteral("..dbd") << none;
+        QTest::newRow("the extension alone") << QStringLiteral(".dbd") << none;
+        QTest::newRow("a double quote")
+            << QStringLiteral("a\"b.dbd")
+            << QStringLiteral("it holds a double quote (\"), which the project file cannot store");
+        QTest::newRow("outside the code page")
+            << QStringLiteral("caf\u00e9 \u2192.dbd")
+            << QStringLiteral("it holds the character \"\u2192\" (U+2192), which the project file cannot store");
+    }
+
+    void aProjectNameThatIsNoNameWritesNothing()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, why);
+        place(canvas->textb1, QStringLiteral("Name"));
+        const QStringList before = filesUnder(app->file(QString()));
+        QVERIFY(before.contains(u"dbdesmaster.mdb"_s));
+        answers->answer(rt::vbYes);
+        answers->answerFile(app->file(QStringLiteral("projects/") + title));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList({firstQuestion,
+                              QStringLiteral("The file name %1 cannot name a project: %2.\n\nThe design was not "
+                                             "saved. Please choose another name.")
+                                  .arg(title, why),
+                              saveRefusal}));
+        QCOMPARE(filesUnder(app->file(QString())), before);
+        QCOMPARE(saveasfailed, qint16(1));
+        QCOMPARE(projectnamed, qint16(0));
+    }
+
+    // The project file records the database's path, which must be one the
+    // file can store: refused before anything is copied.
+    void aFolderThePathOfWhichTheFileCannotStoreBuildsNothing()
+    {
+        place(canvas->textb1, QStringLiteral("Name"));
+        const QString folder = projects->filePath(QStringLiteral("say \"hi\""));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList before = filesUnder(app->file(QString()));
+        answers->answer(rt::vbYes);
+        answers->answerFile(folder + QStringLiteral("/orders.dbd"));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Database will not be created: the path of its database %1 holds a double quote (\"), "
+                                "which the project file cannot store. Save the project in another folder, then click "
+                                "'Create' again.")
+                     .arg(folder + QStringLiteral("/orders.mdb")));
+        QCOMPARE(filesUnder(app->file(QString())), before);
+        QCOMPARE(filesUnder(folder), QStringList({u"orders.dbd"_s}));
         QCOMPARE(canvas->MousePointer(), 0);
     }
 
