@@ -4,6 +4,7 @@
 #include "module1.h"
 #include "designlook.h"
 #include "projectfile.h"
+#include "quotedvalue.h"
 #include "app.h"
 #include "dialogs.h"
 #include "toolbar.h"
@@ -118,7 +119,7 @@ QString Form2::checkdesign(const projectfile::Design &d) const
             return QStringLiteral("Option button %1 of the project %2 belongs to group \"%3\", but the project has "
                                   "no option-group frame %3.")
                 .arg(i + 1)
-                .arg(designfilepath, tag);
+                .arg(designfilepath, qv::escapedControls(tag));
     }
     return {};
 }
@@ -138,7 +139,7 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     target.array = [this](const QString &name) { return controlArray(name); };
     target.loadPicture = [&unloaded](rt::Control *c, const projectfile::Image &i, int) {
         if (const QString path = picturePath(i.fileName); !c->LoadPicture(path))
-            unloaded << path;
+            unloaded << qv::escapedControls(path);
     };
     target.fieldLoaded = [this](const KindInfo &kind, rt::Control *c) {
         // Text can be dragged out of a text box and dropped into another.

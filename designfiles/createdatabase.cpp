@@ -73,6 +73,13 @@ QString templateRefusal(const QString &path)
         .arg(path);
 }
 
+QString columnNamesRefusal()
+{
+    return QStringLiteral("Database will not be created: the Data Field Names of these controls cannot be columns "
+                          "of the database. Give each a valid, unused name in the Properties Dialog box, then click "
+                          "'Create' again:\n");
+}
+
 QString unstorablePathRefusal(const QString &path, const QString &part)
 {
     return QStringLiteral("Database will not be created: the path of its database %1 holds %2, which the project "
@@ -177,6 +184,13 @@ void createdatabase(Form1 &f)
         }
     }
     groupmode = 0;
+
+    // A control whose name cannot be a column would go out storing nothing;
+    // it is named now, before anything is asked, saved or built.
+    if (const QStringList problems = checkcolumnnames(f); !problems.isEmpty()) {
+        rt::MsgBox(columnNamesRefusal() + problems.join(QLatin1Char('\n')));
+        return;
+    }
     createmode = 0;
 
     const QString help = rt::programPath(QStringLiteral("KRVDesign.chm"));

@@ -4,6 +4,7 @@
 
 #include "module1.h"
 #include "designlook.h"
+#include "quotedvalue.h"
 
 #include <QDir>
 
@@ -34,7 +35,7 @@ void loadPicture(rt::Control *c, const Image &i, int k, const QString &folder, Q
     if (!name.isEmpty() && c->LoadPicture(beside))
         c->Tag = beside;
     else if (unloaded)
-        *unloaded << QStringLiteral("image %1: %2").arg(k).arg(i.path);
+        *unloaded << QStringLiteral("image %1: %2").arg(k).arg(qv::escapedControls(i.path));
 }
 
 } // namespace

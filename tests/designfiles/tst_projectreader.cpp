@@ -340,6 +340,10 @@ private slots:
         QTest::newRow("list without its end")
             << head + "\"[List Box]\"\r\n\"S\"\r\n1\r\n2\r\n3\r\n4\r\n\"[List Contents]\"\r\n\"a\"\r\n"
             << QStringLiteral("section [List Box] number 1: the list of items has no \"[End List Contents]\"");
+        // Shown escaped: a NUL would cut the message short.
+        QTest::newRow("a NUL in a value")
+            << head + "\"[Textbox]\"\r\n\"Name\"\r\n7" + QByteArray(1, '\0') + " 00\r\n200\r\n285\r\n1935\r\n0\r\n"
+            << QStringLiteral("section [Textbox] number 1: line 6: expected a number, found 7<U+0000> 00 (Top)");
         QTest::newRow("not a project file")
             << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
             << QStringLiteral("it has no \"[Form Size]\" section, so it is not a project file");
