@@ -173,7 +173,7 @@ private slots:
             << 3
             << QStringLiteral("list box 1: a list item cannot be the text \"[End List Contents]\", which ends a list");
         QTest::newRow("line break in a data field")
-            << 4 << QStringLiteral("text box 1: cannot store the text \"Two\nlines\": it holds a line break");
+            << 4 << QStringLiteral("text box 1: cannot store the text \"Two<U+000A>lines\": it holds a line break");
     }
 
     void elementsThatCannotBeSavedAreLeftOutAndNamed()
