@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace fileproblem {
 
 namespace {
@@ -47,6 +50,15 @@ QString writing(const QString &path, const QString &errorString)
     if (!folder.isWritable())
         return QStringLiteral("the folder %1 cannot be written to").arg(folder.filePath());
     return fallback(errorString);
+}
+
+QString writingError(const QString &path, int error)
+{
+    if (error == ENOSPC)
+        return QStringLiteral("the disk is full");
+    if (error == EDQUOT)
+        return QStringLiteral("the disk quota is used up");
+    return writing(path, error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace fileproblem

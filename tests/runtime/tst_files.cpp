@@ -1,12 +1,17 @@
 #include "files.h"
 
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +146,94 @@ private slots:
         if (error.isEmpty())
             QCOMPARE(bytesOf(to), bytesOf(from));
         QCOMPARE(QDir(path(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden).size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // Every writer clears what a killed writer of the same target left
+    // beside it, by name as text ("[" and "*" are no patterns), before it
+    // writes; a temporary still being written elsewhere stays.
+    void staleTemporariesAreClearedBeforeAWrite_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a project file written") << false << QStringLiteral("p.dbd");
+        QTest::newRow("a name with brackets written") << false << QStringLiteral("b[1].dbd");
+        QTest::newRow("a copy") << true << QStringLiteral("a*.mdb");
+    }
+
+    void staleTemporariesAreClearedBeforeAWrite()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_dir.path()).removeRecursively());
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        const QStringList stale = {QStringLiteral(".%1.0badf00d.tmp").arg(target),
+                                   QStringLiteral(".%1.0badf00d.tmp-journal").arg(target),
+                                   QStringLiteral("..%1.0badf00d.tmp.12345678.tmp").arg(target)};
+        const QStringList kept = {QStringLiteral(".%1.abcdef01.tmp").arg(target), // still being written
+                                  QStringLiteral(".%1.0badf00d.tmp").arg(QStringLiteral("other.dbd")),
+                                  QStringLiteral(".%1.0badf0.tmp").arg(target), QStringLiteral("source")};
+        for (const QString &n : stale + kept)
+            put(path(n), "left behind");
+        QFile held(path(kept.first()));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        const Result<> r = copy ? safefile::copyFile(path(QStringLiteral("source")), path(target))
+                                : safefile::writeFile(path(target), "new");
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QStringList left = kept + QStringList({target});
+        left.sort();
+        QCOMPARE(files(), left);
+    }
+
+    // A write keeps the permissions of the file it replaces.
+    void aRewrittenFileKeepsItsPermissions()
+    {
+        const QString file = path(QStringLiteral("kept.ini"));
+        put(file, "old");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(safefile::writeFile(file, "new").ok());
+        QCOMPARE(bytesOf(file), QByteArray("new"));
+        QCOMPARE(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser);
+    }
+
+    // A full disk is said in those words, and the half-written temporary
+    // goes. It needs a small file system of its own, which only a process
+    // allowed to mount one gets.
+    void aFullDiskSaysSo_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("a write") << false;
+        QTest::newRow("a copy") << true;
+    }
+
+    void aFullDiskSaysSo()
+    {
+        QFETCH(bool, copy);
+        const QString small = path(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        if (::geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                           QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                           QStringLiteral("tmpfs"), small})
+                   != 0)
+            QSKIP("no small file system can be mounted here");
+        const QString target = small + QStringLiteral("/big.dbd");
+        const QByteArray bytes(1 << 20, 'x');
+        Result<> r;
+        if (copy) {
+            put(path(QStringLiteral("big")), bytes);
+            r = safefile::copyFile(path(QStringLiteral("big")), target);
+        } else {
+            r = safefile::writeFile(target, bytes);
+        }
+        const QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QProcess::execute(QStringLiteral("umount"), {small});
+        QCOMPARE(r.error(), copy ? QStringLiteral("%1 cannot be copied to %2: the disk is full")
+                                       .arg(path(QStringLiteral("big")), target)
+                                 : QStringLiteral("%1 cannot be written: the disk is full").arg(target));
+        QCOMPARE(left, QStringList());
     }
 
     void aDeviceIsNeverReadAsAPicture()
