@@ -826,49 +826,43 @@ private slots:
         QCOMPARE(m_answers->messages().size(), 1);
     }
 
-    void aPictureWhoseNameHoldsAQuoteIsRefused()
+    // Only the picture's name is stored, beside the project file: a name the
+    // file cannot hold is refused, one from a folder of any name is not.
+    void aPictureWhoseNameTheFileCannotHoldIsRefused_data()
     {
-        setAllFlags(0);
-        wantimage = 1;
-        m_answers->answerFile(QStringLiteral("/pictures/say \"cheese\".png"));
-        m_answers->answerFile(QStringLiteral("/pictures/\"quoted\"/cheese.png"));
-        showWith([&](attributesform *d) {
-            d->imagebutton_Click();
-            d->okbutton_Click();
-            QCOMPARE(m_answers->messages(),
-                     QStringList{QStringLiteral("The name of the picture file holds a double quote (\"), which the "
-                                                "project file cannot store. Please choose another picture, or rename "
-                                                "this one.")});
-            QVERIFY(attributesformInstance::loaded());
-            // Only the name is stored: a quote in the folder does not matter.
-            d->imagebutton_Click();
-            d->okbutton_Click();
-        });
-        QVERIFY(!attributesformInstance::loaded());
-        QCOMPARE(imagefile, QStringLiteral("/pictures/\"quoted\"/cheese.png"));
-        QCOMPARE(m_answers->messages().size(), 1);
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("accepted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("outside the code page")
+            << QString::fromUcs4(U"/pictures/\u2192/caf\u00e9 \u263a.png")
+            << QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png")
+            << QStringLiteral("The name of the picture file holds the character \"\u263a\" (U+263A), which the "
+                              "project file cannot store. Please choose another picture, or rename this one.");
+        QTest::newRow("a double quote")
+            << QStringLiteral("/pictures/say \"cheese\".png") << QStringLiteral("/pictures/\"quoted\"/cheese.png")
+            << QStringLiteral("The name of the picture file holds a double quote (\"), which the project file cannot "
+                              "store. Please choose another picture, or rename this one.");
     }
 
     void aPictureWhoseNameTheFileCannotHoldIsRefused()
     {
+        QFETCH(QString, refused);
+        QFETCH(QString, accepted);
+        QFETCH(QString, message);
         setAllFlags(0);
         wantimage = 1;
-        m_answers->answerFile(QString::fromUcs4(U"/pictures/\u2192/caf\u00e9 \u263a.png"));
-        m_answers->answerFile(QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png"));
+        m_answers->answerFile(refused);
+        m_answers->answerFile(accepted);
         showWith([&](attributesform *d) {
             d->imagebutton_Click();
             d->okbutton_Click();
-            QCOMPARE(m_answers->messages(),
-                     QStringList{QStringLiteral("The name of the picture file holds the character \"\u263a\" "
-                                                "(U+263A), which the project file cannot store. Please choose "
-                                                "another picture, or rename this one.")});
+            QCOMPARE(m_answers->messages(), QStringList{message});
             QVERIFY(attributesformInstance::loaded());
-            // Only the name is stored; the folder it comes from does not matter.
             d->imagebutton_Click();
             d->okbutton_Click();
         });
         QVERIFY(!attributesformInstance::loaded());
-        QCOMPARE(imagefile, QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png"));
+        QCOMPARE(imagefile, accepted);
         QCOMPARE(m_answers->messages().size(), 1);
     }
 
