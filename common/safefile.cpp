@@ -176,21 +176,16 @@ public:
         }
         return true;
     }
-    // Gives the file the permissions `mode`, flushes it to the disk and
-    // closes it, so that the rename that follows never exposes a file whose
-    // content is still only in memory.
+    // Gives the file the permissions `mode` and flushes it to the disk, so
+    // that the rename that follows never exposes a file whose content is
+    // still only in memory. The file stays open, and so held, until it has
+    // its name.
     bool finish(mode_t mode)
     {
         if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0) {
             m_error = errno;
             return false;
         }
-        if (::close(m_fd) != 0) {
-            m_fd = -1;
-            m_error = errno;
-            return false;
-        }
-        m_fd = -1;
         return true;
     }
     void placed() { m_placed = true; }
