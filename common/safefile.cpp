@@ -176,13 +176,13 @@ public:
         }
         return true;
     }
-    // Gives the file the permissions `mode` and flushes it to the disk, so
+    // Gives the file the permissions `mode`, if any, and flushes it to the disk, so
     // that the rename that follows never exposes a file whose content is
     // still only in memory. The file stays open, and so held, until it has
     // its name.
-    bool finish(mode_t mode)
+    bool finish(std::optional<mode_t> mode)
     {
-        if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0) {
+        if ((mode && ::fchmod(m_fd, *mode) != 0) || ::fsync(m_fd) != 0) {
             m_error = errno;
             return false;
         }
@@ -204,16 +204,14 @@ private:
     bool m_placed = false;
 };
 
-// The permissions a replacement of `target` gets: the target's own, or
-// those of a new file under the process's mask.
-mode_t modeFor(const QString &target)
+// The permissions a replacement of `target` gets: the target's own. A new
+// file keeps those it was created with, under the process's mask.
+std::optional<mode_t> modeFor(const QString &target)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(target).constData(), &st) == 0)
         return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return std::nullopt;
 }
 
 // The file a write to `path` replaces: a link is followed, so that the
@@ -277,7 +275,8 @@ Result<> copyFile(const QString &from, const QString &to)
     }
     // The copy keeps the source's permissions.
     struct stat st {};
-    const mode_t mode = ::fstat(source.handle(), &st) == 0 ? (st.st_mode & 07777) : modeFor(to);
+    const std::optional<mode_t> mode =
+        ::fstat(source.handle(), &st) == 0 ? std::optional<mode_t>(st.st_mode & 07777) : modeFor(to);
     if (!target.finish(mode))
         return failure(fileproblem::writingError(to, target.error()));
     if (Result<> r = replaceFile(target.path(), to); !r)
