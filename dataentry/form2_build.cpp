@@ -7,6 +7,7 @@
 #include "quotedvalue.h"
 #include "app.h"
 #include "dialogs.h"
+#include "files.h"
 #include "toolbar.h"
 #include "vbconv.h"
 
@@ -138,8 +139,9 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     target.surface = rt::DesignSurface::dataEntry;
     target.array = [this](const QString &name) { return controlArray(name); };
     target.loadPicture = [&unloaded](rt::Control *c, const projectfile::Image &i, int) {
+        // Each named with why it did not load.
         if (const QString path = picturePath(i.fileName); !c->LoadPicture(path))
-            unloaded << qv::escapedControls(path);
+            unloaded << qv::escapedControls(QStringLiteral("%1 (%2)").arg(path, rt::readPicture(path).error()));
     };
     target.fieldLoaded = [this](const KindInfo &kind, rt::Control *c) {
         // Text can be dragged out of a text box and dropped into another.

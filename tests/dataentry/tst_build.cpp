@@ -455,14 +455,18 @@ private slots:
     void aMissingPictureStillShowsTheRecords_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("picture missing") << QStringLiteral("no picture");
-        QTest::newRow("picture not a picture") << QStringLiteral("not a picture");
-        QTest::newRow("picture cut short") << QStringLiteral("short picture");
+        QTest::addColumn<QString>("why");
+        const QString notAPicture = QStringLiteral("it is not a picture that can be loaded");
+        QTest::newRow("picture missing") << QStringLiteral("no picture") << QStringLiteral("the file does not exist");
+        QTest::newRow("picture not a picture") << QStringLiteral("not a picture") << notAPicture;
+        QTest::newRow("picture cut short") << QStringLiteral("short picture") << notAPicture;
+        QTest::newRow("picture a link to a text") << QStringLiteral("link") << notAPicture;
     }
 
     void aMissingPictureStillShowsTheRecords()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, why);
         projectfile::Design d = everyKind();
         projectfile::Image second = d.images.at(0);
         second.fileName = QStringLiteral("gone.png");
@@ -479,6 +483,13 @@ private slots:
             QFile f(pic);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("not a picture");
+        } else if (fault == QLatin1String("link")) {
+            const QString notes = QDir(databaseFolder()).filePath(QStringLiteral("notes.txt"));
+            QFile f(notes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+            QVERIFY(QFile::remove(pic));
+            QVERIFY(QFile::link(notes, pic));
         } else {
             const QByteArray png = fileBytes(pic);
             QFile f(pic);
@@ -489,8 +500,9 @@ private slots:
         Form2 *f = openProject(path);
         QCOMPARE(m_dialogs->messages(),
                  QStringList({QStringLiteral("These pictures of the project %1 are missing from the database folder "
-                                             "or are not pictures, so their images show the standard picture:\n%2\n%3")
-                                  .arg(path, pic, gone)}));
+                                             "or are not pictures, so their images show the standard picture:\n%2 "
+                                             "(%3)\n%4 (the file does not exist)")
+                                  .arg(path, pic, why, gone)}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
         QCOMPARE(f->StatusBar1->panelText(4), QStringLiteral("2"));
         QCOMPARE(enabledButtons(f), viewButtons());
@@ -586,7 +598,8 @@ private slots:
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
         QCOMPARE(m_dialogs->messages(),
                  QStringList(QStringLiteral("These pictures of the project %1 are missing from the database folder or "
-                                            "are not pictures, so their images show the standard picture:\n%2")
+                                            "are not pictures, so their images show the standard picture:\n%2 (it "
+                                            "is not a picture that can be loaded)")
                                  .arg(path, pipe)));
     }
 

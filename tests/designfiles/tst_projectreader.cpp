@@ -474,7 +474,7 @@ private slots:
         QVERIFY(openFile(f, answers, path));
         QCOMPARE(answers.messages(),
                  QStringList(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n"
-                                            "image 1: %2\n"
+                                            "image 1: %2 (it is not a picture that can be loaded)\n"
                                             "Their images show the standard picture until another is chosen.")
                                  .arg(path, pipe)));
     }
@@ -555,7 +555,7 @@ private slots:
         QCOMPARE(f.Image1(2)->Width(), 480.0f);
         QCOMPARE(answers.messages(),
                  QStringList(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n"
-                                            "image 2: /old/pictures/lost.png\n"
+                                            "image 2: /old/pictures/lost.png (the file does not exist)\n"
                                             "Their images show the standard picture until another is chosen.")
                                  .arg(path)));
     }

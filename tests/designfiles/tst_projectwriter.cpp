@@ -242,7 +242,8 @@ private slots:
         QVERIFY(designfiles::open(f));
         QCOMPARE(answers.messages(),
                  QStringList({QStringLiteral("These pictures named in the project file %1 cannot be loaded:\nimage 1: "
-                                             "%2\nTheir images show the standard picture until another is chosen.")
+                                             "%2 (it is not a picture that can be loaded)\nTheir images show the "
+                                             "standard picture until another is chosen.")
                                   .arg(hostile, secret)}));
         const QString folder = app.file(QStringLiteral("projects"));
         const QString saved = folder + QStringLiteral("/copy.dbd");
