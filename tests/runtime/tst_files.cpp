@@ -116,6 +116,9 @@ private slots:
         QTest::newRow("a link to a text file") << QByteArray("link")
                                                << QStringLiteral("%1 cannot be copied to %2: it is not a picture "
                                                                  "that can be loaded");
+        QTest::newRow("a link to nothing") << QByteArray("dangling")
+                                           << QStringLiteral("%1 cannot be copied to %2: it is a link to %3, which "
+                                                             "does not exist");
         QTest::newRow("a picture's header only") << QByteArray("\x89PNG\r\n\x1a\n", 8)
                                                  << QStringLiteral("%1 cannot be copied to %2: it is not a picture "
                                                                    "that can be loaded");
@@ -128,20 +131,25 @@ private slots:
         const QString from = path(QStringLiteral("logo.bmp"));
         const QString to = path(QStringLiteral("sub/logo.bmp"));
         QFile::remove(to);
+        QFile::remove(from); // a link made by an earlier row
         if (content == "png") {
             QImage image(6, 4, QImage::Format_RGB32);
             image.fill(Qt::red);
             QVERIFY(image.save(from, "PNG"));
+        } else if (content == "dangling") {
+            QVERIFY(QFile::link(path(QStringLiteral("gone.png")), from));
         } else if (content == "link") {
             const QString notes = path(QStringLiteral("notes.txt"));
             put(notes, "not a picture\n");
-            QFile::remove(from);
             QVERIFY(QFile::link(notes, from));
         } else {
             put(from, content);
         }
         const Result<> r = rt::copyPicture(from, to);
-        QCOMPARE(r.error(), QString(error).replace(QStringLiteral("%1"), from).replace(QStringLiteral("%2"), to));
+        QCOMPARE(r.error(), QString(error)
+                                .replace(QStringLiteral("%1"), from)
+                                .replace(QStringLiteral("%2"), to)
+                                .replace(QStringLiteral("%3"), path(QStringLiteral("gone.png"))));
         QCOMPARE(QFile::exists(to), error.isEmpty());
         if (error.isEmpty())
             QCOMPARE(bytesOf(to), bytesOf(from));
