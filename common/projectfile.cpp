@@ -269,6 +269,8 @@ Result<Design> readFile(const QString &path)
 
 Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
 {
+    if (bytes.size() > maxFileBytes)
+        return fail(cannotRead(path, tooLarge(bytes.size())));
     Result<Design> r = parse(bytes);
     if (!r)
         return fail(cannotRead(path, r.error()));
