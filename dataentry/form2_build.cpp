@@ -4,8 +4,10 @@
 #include "module1.h"
 #include "designlook.h"
 #include "projectfile.h"
+#include "quotedvalue.h"
 #include "app.h"
 #include "dialogs.h"
+#include "files.h"
 #include "toolbar.h"
 #include "vbconv.h"
 
@@ -118,7 +120,7 @@ QString Form2::checkdesign(const projectfile::Design &d) const
             return QStringLiteral("Option button %1 of the project %2 belongs to group \"%3\", but the project has "
                                   "no option-group frame %3.")
                 .arg(i + 1)
-                .arg(designfilepath, tag);
+                .arg(designfilepath, qv::escapedControls(tag));
     }
     return {};
 }
@@ -137,8 +139,9 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     target.surface = rt::DesignSurface::dataEntry;
     target.array = [this](const QString &name) { return controlArray(name); };
     target.loadPicture = [&unloaded](rt::Control *c, const projectfile::Image &i, int) {
+        // Each named with why it did not load.
         if (const QString path = picturePath(i.fileName); !c->LoadPicture(path))
-            unloaded << path;
+            unloaded << qv::escapedControls(QStringLiteral("%1 (%2)").arg(path, rt::readPicture(path).error()));
     };
     target.fieldLoaded = [this](const KindInfo &kind, rt::Control *c) {
         // Text can be dragged out of a text box and dropped into another.

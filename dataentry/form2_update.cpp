@@ -7,7 +7,6 @@
 #include "dialogs.h"
 #include "safefile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,39 +14,25 @@ using namespace Module1;
 
 namespace {
 
-// The names a working copy of `database` and the engine's journal of it
-// have while a conversion runs (safefile::temporaryPathBeside), and those of
-// the copy's own temporary file while it is being made.
-QStringList workingCopyPatterns(const QString &database)
+// The database engine's journal and log of a database file.
+QStringList engineFilesOf(const QString &database)
 {
-    const QString name = QFileInfo(database).fileName();
-    return {QStringLiteral(".%1.*.tmp").arg(name), QStringLiteral(".%1.*.tmp-journal").arg(name),
-            QStringLiteral("..%1.*.tmp.*.tmp").arg(name)};
+    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+            database + QStringLiteral("-shm")};
 }
 
-// Removes the working copies a conversion that was killed left beside the
-// database; none of them holds anything that is not in one of the two
-// databases still.
-void removeStaleWorkingCopies(const QString &database)
-{
-    QDir folder = QFileInfo(database).absoluteDir();
-    for (const QString &name :
-         folder.entryList(workingCopyPatterns(database), QDir::Files | QDir::Hidden | QDir::System))
-        folder.remove(name);
-}
-
-// A working copy and its journal, removed unless the conversion put the
-// copy in place.
+// A working copy with its journal and log, removed unless the conversion
+// put the copy in place.
 class WorkingCopy
 {
 public:
     explicit WorkingCopy(const QString &beside) : m_path(safefile::temporaryPathBeside(beside)) {}
     ~WorkingCopy()
     {
-        if (m_keep)
-            return;
-        QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
+        if (!m_keep)
+            QFile::remove(m_path);
+        for (const QString &f : engineFilesOf(m_path))
+            QFile::remove(f);
     }
     WorkingCopy(const WorkingCopy &) = delete;
     WorkingCopy &operator=(const WorkingCopy &) = delete;
@@ -72,7 +57,10 @@ void Form2::performupdate()
                        .arg(oldPath, newPath, why));
     };
 
-    removeStaleWorkingCopies(oldPath);
+    // Working copies a conversion that was killed left beside the database;
+    // none of them holds anything that is not in one of the two databases
+    // still.
+    safefile::removeStaleTemporaries(oldPath);
 
     // The records go into a copy of the updated database, which takes the
     // old database's name only once it is finished; until then neither file
@@ -84,8 +72,10 @@ void Form2::performupdate()
         return;
     }
 
+    // The working copy is the updated version's copy: what is said of it is
+    // said of the file the user knows.
     if (Result<> r = convertrecords(oldPath, work.path()); !r) {
-        failed(r.error());
+        failed(QString(r.error()).replace(work.path(), newPath));
         return;
     }
 
@@ -97,7 +87,6 @@ void Form2::performupdate()
         return;
     }
     work.keep();
-    QFile::remove(work.path() + QStringLiteral("-journal"));
 
     if (!QFile::remove(newPath)) {
         // The records are safe in <base>.mdb; the updated version is still

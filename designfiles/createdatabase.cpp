@@ -73,6 +73,20 @@ QString templateRefusal(const QString &path)
         .arg(path);
 }
 
+QString columnNamesRefusal()
+{
+    return QStringLiteral("Database will not be created: the Data Field Names of these controls cannot be columns "
+                          "of the database. Give each a valid, unused name in the Properties Dialog box, then click "
+                          "'Create' again:\n");
+}
+
+QString unstorablePathRefusal(const QString &path, const QString &part)
+{
+    return QStringLiteral("Database will not be created: the path of its database %1 holds %2, which the project "
+                          "file cannot store. Save the project in another folder, then click 'Create' again.")
+        .arg(path, part);
+}
+
 QString failed(const QString &step, const QString &detail)
 {
     return QStringLiteral("The database was not created. %1 failed: %2").arg(step, detail);
@@ -170,6 +184,13 @@ void createdatabase(Form1 &f)
         }
     }
     groupmode = 0;
+
+    // A control whose name cannot be a column would go out storing nothing;
+    // it is named now, before anything is asked, saved or built.
+    if (const QStringList problems = checkcolumnnames(f); !problems.isEmpty()) {
+        rt::MsgBox(columnNamesRefusal() + problems.join(QLatin1Char('\n')));
+        return;
+    }
     createmode = 0;
 
     const QString help = rt::programPath(QStringLiteral("KRVDesign.chm"));
@@ -195,7 +216,13 @@ void createdatabase(Form1 &f)
     }
     dbprojectfile = f.cmmndialog1.FileName;
     const QString title = f.cmmndialog1.FileTitle;
-    dbname = title.left(title.size() - 4);
+    // Save As has refused a name that cannot name a project; checked again
+    // here, as nothing has been copied yet.
+    if (const QString problem = projectfile::projectNameProblem(title); !problem.isEmpty()) {
+        rt::MsgBox(problem + QStringLiteral(".\n\nThe database was not created."));
+        return;
+    }
+    dbname = projectfile::projectName(title);
     const QString folder = dbprojectfile.left(dbprojectfile.size() - title.size());
 
     f.setMousePointer(11);
@@ -215,6 +242,11 @@ void createdatabase(Form1 &f)
     const QString templ = rt::programPath(QStringLiteral("dbdesmaster.mdb"));
     if (safefile::sameFile(built, templ) || QDir::cleanPath(built) == QDir::cleanPath(templ))
         return stop(templateRefusal(built));
+
+    // The project file records the database's path; a path it cannot hold
+    // would fail only once the database and its copy were made.
+    if (const QString part = projectfile::unstorablePart(built); !part.isEmpty())
+        return stop(unstorablePathRefusal(built, part));
 
     datafile = built;
     if (Result<> r = rt::copyFile(templ, datafile); !r)

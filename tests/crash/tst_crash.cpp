@@ -170,6 +170,11 @@ private slots:
                      qPrintable(QStringLiteral("run %1, killed after %2 ms: the project file is neither design (%3 bytes)")
                                     .arg(run).arg(waited).arg(now.size())));
         }
+        // Each save clears the temporary that the killed one before it left
+        // beside the file: after one more, the folder holds no working file.
+        QVERIFY(projectfile::saveFile(target, design(2000, QStringLiteral("New"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList({QStringLiteral("a.dbd"), QStringLiteral("b.dbd"), QStringLiteral("p.dbd")}));
     }
 
     void conversionIsWholeOrNotDone()
