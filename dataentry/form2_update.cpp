@@ -6,6 +6,7 @@
 #include "module1.h"
 #include "dialogs.h"
 #include "safefile.h"
+#include "snapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,12 @@ namespace {
 QStringList workingCopyPatterns(const QString &database)
 {
     const QString name = QFileInfo(database).fileName();
-    return {QStringLiteral(".%1.*.tmp").arg(name), QStringLiteral(".%1.*.tmp-journal").arg(name),
-            QStringLiteral("..%1.*.tmp.*.tmp").arg(name)};
+    QStringList patterns;
+    for (const QString &copy : {QStringLiteral(".%1.*.tmp").arg(name), QStringLiteral("..%1.*.tmp.*.tmp").arg(name)}) {
+        for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+            patterns << copy + QLatin1String(suffix);
+    }
+    return patterns;
 }
 
 // Removes the working copies a conversion that was killed left beside the
@@ -36,6 +41,13 @@ void removeStaleWorkingCopies(const QString &database)
         folder.remove(name);
 }
 
+// The files the engine keeps beside a database while it is open.
+void removeCompanions(const QString &database)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(database + QLatin1String(suffix));
+}
+
 // A working copy and its journal, removed unless the conversion put the
 // copy in place.
 class WorkingCopy
@@ -47,7 +59,7 @@ public:
         if (m_keep)
             return;
         QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
+        removeCompanions(m_path);
     }
     WorkingCopy(const WorkingCopy &) = delete;
     WorkingCopy &operator=(const WorkingCopy &) = delete;
@@ -79,7 +91,7 @@ void Form2::performupdate()
     // changes, so a failure at any step leaves both as they were, and the
     // copy is removed.
     WorkingCopy work(oldPath);
-    if (Result<> r = safefile::copyFile(newPath, work.path()); !r) {
+    if (Result<> r = dao::copyDatabase(newPath, work.path()); !r) {
         failed(QStringLiteral("A working copy cannot be made: %1.").arg(r.error()));
         return;
     }
@@ -97,9 +109,11 @@ void Form2::performupdate()
         return;
     }
     work.keep();
-    QFile::remove(work.path() + QStringLiteral("-journal"));
+    removeCompanions(work.path());
 
-    if (!QFile::remove(newPath)) {
+    if (QFile::remove(newPath)) {
+        removeCompanions(newPath);
+    } else {
         // The records are safe in <base>.mdb; the updated version is still
         // empty, so converting again would give the same result.
         rt::MsgBox(QStringLiteral("The database %1 now holds the converted records, but its updated version %2 "

@@ -116,6 +116,7 @@ struct RecordsetStatements
     Statement readRange; // the rows of consecutive ids
     Statement readList;  // the rows of up to WindowRows listed ids
     Statement remove;
+    Statement readOne; // the stored fields of one row
     // INSERT and UPDATE by the set of fields they store ('1' for a stored field).
     std::map<QByteArray, std::unique_ptr<Statement>> inserts;
     std::map<QByteArray, std::unique_ptr<Statement>> updates;
@@ -349,11 +350,15 @@ Result<> Recordset::Edit()
                                               "it with CancelUpdate first."));
     if (!hasCurrent())
         return noCurrentRecord();
+    // What the user saw when the edit began: a store that would replace a
+    // record someone else has changed since is refused (see storeEdit).
+    const QVariantList shown = m_values;
     // Edit starts from the record as it is stored now.
     if (Result<> s = loadCurrent(); !s)
         return s;
     if (m_rowGone)
         return fail(QStringLiteral("The current record has been deleted."));
+    m_original = shown;
     m_editMode = EditInProgress;
     return {};
 }
@@ -394,11 +399,17 @@ Result<> Recordset::Delete()
         && !st.prepare(m_connection->handle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                                    .arg(quoteIdentifier(m_table), m_rowid)))
         return m_connection->failure(st.error(), QStringLiteral("delete the record from"));
+    if (Result<> s = m_connection->beginWrite(); !s)
+        return s;
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
     st.bind(1, m_keys.at(m_pos));
-    if (QString error; !st.execute(&error))
-        return m_connection->failure(error, QStringLiteral("delete the record from"));
+    if (QString error; !st.execute(&error)) {
+        const Failure failure = m_connection->failure(error, QStringLiteral("delete the record from"));
+        m_connection->releaseUnusedWrite();
+        return failure;
+    }
+    m_connection->wrote();
 
     // The window follows the positions, which close up over the deleted one.
     if (m_pos < m_windowStart)
@@ -524,12 +535,18 @@ Result<> Recordset::storeNew()
             !s)
             return s;
     }
+    if (Result<> s = m_connection->beginWrite(); !s)
+        return s;
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
     st->bind(1, m_highestRowid);
     bindChanged(*st, 2, mask);
-    if (QString error; !st->execute(&error))
-        return m_connection->failure(error, QStringLiteral("store the new record in"));
+    if (QString error; !st->execute(&error)) {
+        const Failure failure = m_connection->failure(error, QStringLiteral("store the new record in"));
+        m_connection->releaseUnusedWrite();
+        return failure;
+    }
+    m_connection->wrote();
     const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
     m_highestRowid = rowid;
     // The new row lies past every position the window covers.
@@ -567,14 +584,29 @@ Result<> Recordset::storeEdit()
             !s)
             return s;
     }
+    // Under the write lock, so that no other store comes between the check
+    // and this one: a record that someone else changed since this Edit
+    // began is not replaced unseen.
+    if (Result<> s = m_connection->beginWrite(); !s)
+        return s;
+    if (Result<> s = checkUnchangedByOthers(); !s) {
+        m_connection->releaseUnusedWrite();
+        return s;
+    }
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
     st->bind(bindChanged(*st, 1, mask), m_keys.at(m_pos));
-    if (QString error; !st->execute(&error))
-        return m_connection->failure(error, QStringLiteral("store the record in"));
+    if (QString error; !st->execute(&error)) {
+        const Failure failure = m_connection->failure(error, QStringLiteral("store the record in"));
+        m_connection->releaseUnusedWrite();
+        return failure;
+    }
     const qint64 rows = sqlite3_changes64(m_connection->handle());
-    if (rows == 0)
+    if (rows == 0) {
+        m_connection->releaseUnusedWrite();
         return fail(QStringLiteral("The current record has been deleted."));
+    }
+    m_connection->wrote();
 
     m_editMode = EditNone;
     for (int i = 0; i < m_changed.size(); ++i)
@@ -587,6 +619,42 @@ Result<> Recordset::storeEdit()
     if (m_windowVersion == m_connection->version() && windowHolds(m_pos))
         return {};
     return loadCurrent();
+}
+
+Result<> Recordset::checkUnchangedByOthers()
+{
+    m_changedByOther = false;
+    Statement &st = m_statements->readOne;
+    if (!st.isPrepared()
+        && !st.prepare(m_connection->handle(), QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                   .arg(columnList(m_names), quoteIdentifier(m_table), m_rowid)))
+        return m_connection->failure(st.error(), QStringLiteral("read a record of"));
+    st.bind(1, m_keys.at(m_pos));
+    QVariantList stored;
+    const bool found = st.step();
+    for (int i = 0; found && i < m_names.size(); ++i)
+        stored.append(st.value(i));
+    const bool failed = st.failed();
+    const QString error = st.error();
+    st.reset();
+    if (failed)
+        return m_connection->failure(error, QStringLiteral("read a record of"));
+    if (!found)
+        return fail(QStringLiteral("The current record has been deleted."));
+    // Compared as the user sees them: a value stored under a column's
+    // affinity may come back as another type of the same text.
+    bool same = stored.size() == m_original.size();
+    for (int i = 0; same && i < stored.size(); ++i) {
+        const QVariant &a = stored.at(i);
+        const QVariant &b = m_original.at(i);
+        same = a.isValid() == b.isValid() && (!a.isValid() || a == b || a.toString() == b.toString());
+    }
+    if (!same) {
+        m_changedByOther = true;
+        return fail(QStringLiteral("Another user changed this record in the database '%1' since the edit began.")
+                        .arg(m_connection->path()));
+    }
+    return {};
 }
 
 QByteArray Recordset::changedMask() const

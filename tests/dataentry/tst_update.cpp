@@ -168,7 +168,9 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("a text file");
             f.close();
-            why = QStringLiteral("The file '%1' is not a database that this program can open.");
+            // Refused while the working copy is made from it, through the backup.
+            why = QStringLiteral("A working copy cannot be made: ") + newMdb
+                  + QStringLiteral(" cannot be copied to %1: it is not a database that this program can open.");
         }
         const QString path = project({QStringLiteral("Name")});
         const QStringList files = filesIn(databaseFolder());
