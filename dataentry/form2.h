@@ -151,6 +151,12 @@ private:
     // Stores what was typed in EDIT and commits the transaction; false (with
     // a message) when the database refused the store, the form staying in EDIT.
     bool commitEdits();
+    // Stores what is typed and commits; the message says why not. *kept is
+    // false when the database undid the changes on its own.
+    Result<> storeAndCommit(bool *kept);
+    // Closing the window in EDIT: true when it may close.
+    bool closeInEdit();
+    void moveFailed(bool typed, const QString &which, const QString &why);
     // Sve's and Cncl's way back to VIEW once the transaction has ended: on
     // the record that was current.
     void editEnded(const QString &criterion, int position);

@@ -2,6 +2,8 @@
 
 #include "toolbar.h"
 
+#include "boundcontrol.h"
+
 // Moving through the records, and the status bar that tells where the user
 // stands. A move works on whatever the data control holds (the table, or a
 // query's result) and keeps no position of its own: the position is the
@@ -17,6 +19,15 @@ constexpr int panelMode = 6;
 QString movedAwayFailure()
 {
     return QStringLiteral("The changes to this record could not be stored, so the form stays on it.");
+}
+
+bool anyTyped(const dao::DataControl &control)
+{
+    for (const dao::BoundControl *c : control.boundControls()) {
+        if (c->boundChanged())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -59,8 +70,9 @@ void Form2::goFirst()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MoveFirst(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("first"), s.error());
         return;
     }
     writePanels(currentRecnumber());
@@ -71,8 +83,9 @@ void Form2::goPrevious()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MovePrevious(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("previous"), s.error());
         return;
     }
     // Past the first record: back onto it (where that fails, BOF shows in the panels).
@@ -86,8 +99,9 @@ void Form2::goNext()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MoveNext(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("next"), s.error());
         return;
     }
     // Past the last record: back onto it (where that fails, EOF shows in the panels).
@@ -101,11 +115,25 @@ void Form2::goLast()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MoveLast(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("last"), s.error());
         return;
     }
     writePanels(currentRecnumber());
+}
+
+void Form2::moveFailed(bool typed, const QString &which, const QString &why)
+{
+    if (typed) {
+        showFailure(movedAwayFailure(), why);
+        return;
+    }
+    // Nothing was typed: the record could not be read, and the form still
+    // shows the one it was on, which panel 2 names.
+    showFailure(QStringLiteral("The %1 record could not be read, so the form stays on record number %2.")
+                    .arg(which, currentRecnumber()),
+                why);
 }
 
 void Form2::moveAfterDelete()
@@ -116,6 +144,11 @@ void Form2::moveAfterDelete()
     // The count of the records left goes with every deletion; with none left
     // there is no record to show or to number.
     if (rs->RecordCount() == 0) {
+        // The controls show no record either, as the panels say.
+        for (dao::BoundControl *c : datacontrol.boundControls()) {
+            c->setBoundValue(QVariant());
+            c->setBoundChanged(false);
+        }
         writePanels(QStringLiteral("0"), QStringLiteral("0"));
         return;
     }

@@ -316,9 +316,20 @@ Result<> Recordset::MovePrevious()
 
 Result<> Recordset::moveTo(int pos)
 {
+    const int was = m_pos;
+    const bool wasOnDeleted = m_onDeleted;
+    const QVariantList shown = m_values;
     m_pos = std::clamp(pos, -1, int(m_keys.size()));
     m_onDeleted = false;
     const Result<> s = loadCurrent();
+    if (!s && m_pos != was) {
+        // A record that cannot be read (another program holds the file) is
+        // not moved to: the recordset stays on the one it showed.
+        m_pos = was;
+        m_onDeleted = wasOnDeleted;
+        m_values = shown;
+        return s;
+    }
     notifyChanged();
     return s;
 }
