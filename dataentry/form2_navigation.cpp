@@ -44,8 +44,23 @@ void Form2::writePanels(const QString &recordNumber, const QString &recordCount,
         StatusBar1->setPanelText(panelRecordNumber, recordNumber);
     if (!recordCount.isNull())
         StatusBar1->setPanelText(panelRecordCount, recordCount);
-    if (!mode.isNull())
+    if (!mode.isNull()) {
         StatusBar1->setPanelText(panelMode, mode);
+        // Every mode is entered through here: in VIEW the bound controls
+        // show their values, which can be selected and copied, but take no
+        // typing that the next move would drop.
+        lockBoundControls(mode == QLatin1String("VIEW"));
+    }
+}
+
+void Form2::lockBoundControls(bool locked)
+{
+    for (rt::ControlArray *a : {&textb1, &mltext1, &comboxcombo, &listbox1, &Check1, &radio1, &datebox1}) {
+        for (int i : a->indexes()) {
+            if (rt::Control *c = a->at(i))
+                c->setLocked(locked || unstorable.contains(c));
+        }
+    }
 }
 
 QString Form2::currentRecnumber()
