@@ -82,7 +82,19 @@ protected:
             setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
             setSelectedSection(sectionAt(0));
         }
+        // Deleting the whole date, or the last of its digits, leaves the
+        // picker without a value (the editor alone would bring the date back
+        // when the focus leaves it): nothing is searched for or stored then.
+        const bool erasing = !isReadOnly() && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace);
+        const bool wholeSelected = erasing && lineEdit()->selectedText() == lineEdit()->text();
         QDateTimeEdit::keyPressEvent(e);
+        if (erasing && !empty()) {
+            bool digits = false;
+            for (const QChar ch : lineEdit()->text())
+                digits = digits || ch.isDigit();
+            if (wholeSelected || !digits)
+                setDateTime(minimumDateTime());
+        }
     }
 
     void mousePressEvent(QMouseEvent *e) override
