@@ -17,10 +17,9 @@
 //   hold <statement>    a connection of its own runs BEGIN <kind> and reads the table
 //   release             that connection rolls back and closes
 
-#include "boundcontrol.h"
+#include "helper_daotest.h"
+
 #include "connection.h"
-#include "datacontrol.h"
-#include "dbengine.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -33,28 +32,6 @@
 #include <vector>
 
 namespace {
-
-class Field : public dao::BoundControl
-{
-public:
-    explicit Field(QString name) : m_name(std::move(name)) {}
-    QString boundField() const override { return m_name; }
-    QVariant boundValue() const override { return m_value; }
-    void setBoundValue(const QVariant &v) override { m_value = v; }
-    bool boundChanged() const override { return m_changed; }
-    void setBoundChanged(bool changed) override { m_changed = changed; }
-    void type(const QString &text)
-    {
-        m_value = text;
-        m_changed = true;
-    }
-    QString text() const { return m_value.toString(); }
-
-private:
-    QString m_name;
-    QVariant m_value;
-    bool m_changed = false;
-};
 
 void answer(const Result<> &r, const QString &text = QString())
 {
@@ -80,10 +57,10 @@ int main(int argc, char **argv)
     dao::DataControl data;
     data.DatabaseName = path;
     data.RecordSource = QStringLiteral("table1");
-    std::vector<std::unique_ptr<Field>> fields;
-    auto field = [&](const QString &name) -> Field * {
+    std::vector<std::unique_ptr<FakeBound>> fields;
+    auto field = [&](const QString &name) -> FakeBound * {
         for (const auto &f : fields) {
-            if (f->boundField() == name)
+            if (f->field == name)
                 return f.get();
         }
         return nullptr;
@@ -98,7 +75,7 @@ int main(int argc, char **argv)
         const QString rest = line.section(QLatin1Char(' '), 1);
         dao::Recordset *rs = data.recordset();
         if (command == QLatin1String("bind")) {
-            fields.push_back(std::make_unique<Field>(rest));
+            fields.push_back(std::make_unique<FakeBound>(rest));
             data.bind(fields.back().get());
             answer({});
         } else if (command == QLatin1String("refresh")) {
@@ -115,7 +92,7 @@ int main(int argc, char **argv)
                 r = rs->Edit();
             answer(r);
         } else if (command == QLatin1String("type")) {
-            Field *f = field(rest.section(QLatin1Char(' '), 0, 0));
+            FakeBound *f = field(rest.section(QLatin1Char(' '), 0, 0));
             if (f)
                 f->type(rest.section(QLatin1Char(' '), 1));
             answer(f ? Result<>() : Result<>(fail(QStringLiteral("no such field"))));
@@ -127,8 +104,8 @@ int main(int argc, char **argv)
                 r = dao::DBEngine::CommitTrans();
             answer(r);
         } else if (command == QLatin1String("show")) {
-            Field *f = field(rest);
-            answer(f ? Result<>() : Result<>(fail(QStringLiteral("no such field"))), f ? f->text() : QString());
+            FakeBound *f = field(rest);
+            answer(f ? Result<>() : Result<>(fail(QStringLiteral("no such field"))), f ? f->shown.toString() : QString());
         } else if (command == QLatin1String("hold")) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
             db.setDatabaseName(path);

@@ -54,6 +54,15 @@ public:
         m_process.write(command.toUtf8() + '\n');
         return reply();
     }
+    // Runs commands up to the first that fails; its answer, or "ok".
+    QString runAll(const QStringList &commands)
+    {
+        for (const QString &command : commands) {
+            if (const QString answer = run(command); answer != QLatin1String("ok"))
+                return command + u": "_s + answer;
+        }
+        return u"ok"_s;
+    }
 
 private:
     QString reply()
@@ -87,6 +96,15 @@ class tst_twousers : public EntryTest
         dao::setWriteAheadLog(writeAheadLog);
         return addProject(QStringLiteral("shop"), nameAndOptions(),
                           named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
+    }
+
+    // The form in EDIT on the first record, with `text` typed.
+    static Form2 *editFirst(const QString &project, const QString &text)
+    {
+        Form2 *f = openProject(project);
+        if (press(f, tb::First) && press(f, tb::Edit))
+            type(f->textb1(1), text);
+        return f;
     }
 
     // A third program reads and writes the file, and finds no journal left.
@@ -123,16 +141,9 @@ private slots:
 
         OtherUser b(databaseOf(p), writeAheadLog);
         QCOMPARE(b.opened(), u"ok"_s);
-        QCOMPARE(b.run(u"bind Name"_s), u"ok"_s);
-        QCOMPARE(b.run(u"last"_s), u"ok"_s);
-        QCOMPARE(b.run(u"edit"_s), u"ok"_s);
-        QCOMPARE(b.run(u"type Name Cyril"_s), u"ok"_s);
-        QCOMPARE(b.run(u"save"_s), u"ok"_s);
+        QCOMPARE(b.runAll({u"bind Name"_s, u"last"_s, u"edit"_s, u"type Name Cyril"_s, u"save"_s}), u"ok"_s);
         QVERIFY(press(f, tb::Next));
-        QCOMPARE(b.run(u"first"_s), u"ok"_s);
-        QCOMPARE(b.run(u"edit"_s), u"ok"_s);
-        QCOMPARE(b.run(u"type Name Anne"_s), u"ok"_s);
-        QCOMPARE(b.run(u"save"_s), u"ok"_s);
+        QCOMPARE(b.runAll({u"first"_s, u"edit"_s, u"type Name Anne"_s, u"save"_s}), u"ok"_s);
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(m_dialogs->messages(), QStringList());
         QCOMPARE(panels(f), (QStringList{u"2"_s, u"3"_s, u"VIEW"_s}));
@@ -156,18 +167,11 @@ private slots:
     {
         QFETCH(bool, writeAheadLog);
         const QString p = shop(writeAheadLog);
-        Form2 *f = openProject(p);
-        QVERIFY(press(f, tb::First));
-        QVERIFY(press(f, tb::Edit));
-        type(f->textb1(1), u"Ann by A"_s);
+        Form2 *f = editFirst(p, u"Ann by A"_s);
 
         OtherUser b(databaseOf(p), writeAheadLog);
         QCOMPARE(b.opened(), u"ok"_s);
-        QCOMPARE(b.run(u"bind Name"_s), u"ok"_s);
-        QCOMPARE(b.run(u"first"_s), u"ok"_s);
-        QCOMPARE(b.run(u"edit"_s), u"ok"_s);
-        QCOMPARE(b.run(u"type Name Ann by B"_s), u"ok"_s);
-        QCOMPARE(b.run(u"save"_s), u"ok"_s);
+        QCOMPARE(b.runAll({u"bind Name"_s, u"first"_s, u"edit"_s, u"type Name Ann by B"_s, u"save"_s}), u"ok"_s);
 
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(m_dialogs->messages(),
@@ -178,9 +182,7 @@ private slots:
         QCOMPARE(f->textb1(1)->Text(), u"Ann by A"_s);
         QCOMPARE(table(p), named({{1, u"Ann by B"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
         // The refused store holds no lock: the other user goes on.
-        QCOMPARE(b.run(u"edit"_s), u"ok"_s);
-        QCOMPARE(b.run(u"type Name Ann by B again"_s), u"ok"_s);
-        QCOMPARE(b.run(u"save"_s), u"ok"_s);
+        QCOMPARE(b.runAll({u"edit"_s, u"type Name Ann by B again"_s, u"save"_s}), u"ok"_s);
 
         QVERIFY(press(f, tb::Cncl));
         QCOMPARE(f->textb1(1)->Text(), u"Ann by B again"_s);
@@ -210,10 +212,7 @@ private slots:
         QFETCH(QString, hold);
         QFETCH(QString, message);
         const QString p = shop(writeAheadLog);
-        Form2 *f = openProject(p);
-        QVERIFY(press(f, tb::First));
-        QVERIFY(press(f, tb::Edit));
-        type(f->textb1(1), u"Annie"_s);
+        Form2 *f = editFirst(p, u"Annie"_s);
 
         OtherUser holder(databaseOf(p), writeAheadLog);
         QCOMPARE(holder.opened(), u"ok"_s);
