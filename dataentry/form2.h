@@ -153,9 +153,10 @@ private:
     // Stores what was typed in EDIT and commits the transaction; false (with
     // a message) when the database refused the store, the form staying in EDIT.
     bool commitEdits();
-    // Stores what is typed and commits; the message says why not. *kept is
-    // false when the database undid the changes on its own.
-    Result<> storeAndCommit(bool *kept);
+    // Stores what is typed and commits; the message says why not, and
+    // *reason (when given) the database's side of it alone. *kept is false
+    // when the database undid the changes on its own.
+    Result<> storeAndCommit(bool *kept, QString *reason = nullptr);
     // Closing the window in EDIT: true when it may close.
     bool closeInEdit();
     void moveFailed(bool typed, const QString &which, const QString &why);

@@ -113,7 +113,7 @@ void Form2::resetOptionCaptions()
     }
 }
 
-Result<> Form2::storeAndCommit(bool *kept)
+Result<> Form2::storeAndCommit(bool *kept, QString *reason)
 {
     *kept = true;
     dao::Recordset *rs = datacontrol.recordset();
@@ -134,6 +134,8 @@ Result<> Form2::storeAndCommit(bool *kept)
             }
         }
         if (!stored) {
+            if (reason)
+                *reason = stored.error();
             if (rs->changedByOther())
                 return fail(QStringLiteral("Record number %1 was changed by another user since you began editing "
                                            "it, so your changes were not stored. The form stays in EDIT mode with "
@@ -146,6 +148,8 @@ Result<> Form2::storeAndCommit(bool *kept)
     }
     if (dao::DBEngine::inTransaction()) {
         if (const Result<> s = dao::DBEngine::CommitTrans(); !s) {
+            if (reason)
+                *reason = s.error();
             // Refused while another user holds the database: the
             // transaction is still open, with the changes in it.
             if (dao::DBEngine::inTransaction())
@@ -175,7 +179,8 @@ bool Form2::closeInEdit()
     if (!dao::DBEngine::inTransaction())
         return true;
     bool kept = true;
-    const Result<> s = storeAndCommit(&kept);
+    QString reason;
+    const Result<> s = storeAndCommit(&kept, &reason);
     if (s || !kept) {
         if (!s)
             rt::MsgBox(s.error());
@@ -183,7 +188,7 @@ bool Form2::closeInEdit()
     }
     const QString question = QStringLiteral("The changes to this record could not be stored. Close the form and "
                                             "lose them?\n\n")
-                             + s.error();
+                             + reason;
     if (rt::MsgBox(question, rt::vbYesNo) != rt::vbYes)
         return false;
     // Nothing that the form leaves behind may hold the database.

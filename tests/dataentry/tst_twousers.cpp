@@ -230,6 +230,34 @@ private slots:
         thirdProgramGetsIn(p);
     }
 
+    // Closing the window in EDIT while a writer holds the database asks
+    // before the typing is lost: No keeps the form in EDIT with it, Yes
+    // closes and leaves nothing pending or locked.
+    void closingInEditWhoseStoreIsRefusedAsks()
+    {
+        const QString p = shop(true);
+        Form2 *f = editFirst(p, u"Annie"_s);
+        OtherUser holder(databaseOf(p), true);
+        QCOMPARE(holder.run(u"hold IMMEDIATE"_s), u"ok"_s);
+        const QString question = u"The changes to this record could not be stored. Close the form and lose them?\n\n"_s
+                                 + lockWords(u"change"_s, databaseOf(p));
+        m_dialogs->answer(rt::vbNo);
+        QVERIFY(!f->close());
+        QCOMPARE(m_dialogs->messages(), QStringList({question}));
+        QCOMPARE(m_dialogs->shown.at(0).style, int(rt::vbYesNo));
+        QCOMPARE(panels(f).at(2), u"EDIT"_s);
+        QCOMPARE(f->textb1(1)->Text(), u"Annie"_s);
+        QVERIFY(dao::DBEngine::inTransaction());
+
+        m_dialogs->answer(rt::vbYes);
+        QVERIFY(f->close());
+        QCOMPARE(m_dialogs->messages(), QStringList({question, question}));
+        QVERIFY(!dao::DBEngine::inTransaction());
+        QCOMPARE(holder.run(u"release"_s), u"ok"_s);
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
+        thirdProgramGetsIn(p);
+    }
+
     // Quit while a writer holds the database: the pending record leaves
     // nothing behind, and no lock.
     void quitMeetingALockLeavesNothing()
