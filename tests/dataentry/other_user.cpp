@@ -15,6 +15,7 @@
 //   save                Update and CommitTrans
 //   show <field>        answers "ok " and the bound control's text
 //   hold <statement>    a connection of its own runs BEGIN <kind> and reads the table
+//   write <statement>   that connection runs a statement inside its transaction
 //   release             that connection rolls back and closes
 
 #include "helper_daotest.h"
@@ -116,6 +117,12 @@ int main(int argc, char **argv)
             const QString why = q.lastError().text();
             q.finish();
             answer(held ? Result<>() : Result<>(fail(why)));
+        } else if (command == QLatin1String("write")) {
+            QSqlQuery q(QSqlDatabase::database(holder, false));
+            const bool done = q.exec(rest);
+            const QString why = q.lastError().text();
+            q.finish();
+            answer(done ? Result<>() : Result<>(fail(why)));
         } else if (command == QLatin1String("release")) {
             {
                 QSqlDatabase db = QSqlDatabase::database(holder, false);

@@ -4,11 +4,14 @@
 #include "toolbarbuttons.h"
 
 #include "connection.h"
+#include "projectbackup.h"
 #include "dao.h"
 #include "scripteddialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -255,6 +258,48 @@ private slots:
         QVERIFY(!dao::DBEngine::inTransaction());
         QCOMPARE(holder.run(u"release"_s), u"ok"_s);
         QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
+        thirdProgramGetsIn(p);
+    }
+
+    // A back-up while another program writes: with the log the copy holds
+    // what is committed; with the journal, a change being written keeps the
+    // copy out for a moment, then the back-up says so and copies nothing.
+    void aBackUpWhileAnotherProgramWrites_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::newRow("write-ahead log") << true;
+        QTest::newRow("rollback journal") << false;
+    }
+    void aBackUpWhileAnotherProgramWrites()
+    {
+        QFETCH(bool, writeAheadLog);
+        const QString p = shop(writeAheadLog);
+        Form2 *f = openProject(p);
+        QVERIFY(press(f, tb::Edit));
+        type(f->textb1(1), u"typed"_s);
+        QTemporaryDir target;
+        OtherUser writer(databaseOf(p), writeAheadLog);
+        QCOMPARE(writer.runAll({u"hold EXCLUSIVE"_s, u"write UPDATE table1 SET Name = 'pending'"_s}), u"ok"_s);
+
+        QStringList made;
+        const Result<> r = projectbackup::copyProjects(databaseFolder(), target.path(), {u"shop.dbd"_s}, &made);
+        QCOMPARE(writer.run(u"release"_s), u"ok"_s);
+        const QString copy = QDir(target.path()).filePath(u"shop.mdb"_s);
+        if (writeAheadLog) {
+            QVERIFY2(r, qPrintable(r.error()));
+            QCOMPARE(rawRows(copy, u"SELECT recnumber, Name FROM table1"_s),
+                     named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));
+            QCOMPARE(rawRows(copy, u"PRAGMA journal_mode"_s), Rows({{u"delete"_s}}));
+        } else {
+            QCOMPARE(r.error(), u"%1 cannot be copied to %2: the database stayed locked by a change being written to "
+                                "it; try again once that change is saved or cancelled"_s
+                                    .arg(databaseOf(p), copy));
+            QVERIFY(!QFile::exists(copy));
+        }
+        QCOMPARE(panels(f).at(2), u"EDIT"_s);
+        QCOMPARE(f->textb1(1)->Text(), u"typed"_s);
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(table(p).at(2), QVariantList({3, u"typed"_s}));
         thirdProgramGetsIn(p);
     }
 
