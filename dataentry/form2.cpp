@@ -2,6 +2,7 @@
 
 #include "toolbarbuttons.h"
 
+#include "connection.h"
 #include "entrytoolbar.h"
 #include "pictures.h"
 #include "toolbar.h"
@@ -10,8 +11,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTimer>
-
-#include "connection.h"
 
 using rt::ControlType;
 
