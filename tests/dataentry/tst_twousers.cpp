@@ -305,14 +305,21 @@ private slots:
 
     // Quit while a writer holds the database: the pending record leaves
     // nothing behind, and no lock.
+    void quitMeetingALockLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("a writer") << u"IMMEDIATE"_s;
+        QTest::newRow("a reader") << u""_s;
+    }
     void quitMeetingALockLeavesNothing()
     {
+        QFETCH(QString, hold);
         const QString p = shop(false);
         Form2 *f = openProject(p);
         QVERIFY(press(f, tb::Add));
         type(f->textb1(1), u"never"_s);
         OtherUser holder(databaseOf(p), false);
-        QCOMPARE(holder.run(u"hold IMMEDIATE"_s), u"ok"_s);
+        QCOMPARE(holder.run(u"hold "_s + hold), u"ok"_s);
         QVERIFY(press(f, tb::Quit));
         QCOMPARE(holder.run(u"release"_s), u"ok"_s);
         QCOMPARE(m_dialogs->messages(), QStringList());
