@@ -103,12 +103,46 @@ void Form2::builddataform()
     groupoptionbuttons();
     repaint();
     showlastrecord();
+    const QStringList missing = findunstorable();
+    lockBoundControls(true);
+    if (!missing.isEmpty())
+        rt::MsgBox(QStringLiteral("These fields of the project %1 are not in the table table1 of its database %2, so "
+                                  "the controls that show them take no typing:\n%3")
+                       .arg(designfilepath, datafile, missing.join(QLatin1Char('\n'))));
     // A missing picture hides nothing else: its image shows the standard
     // picture, and one message names every such picture.
     if (!unloaded.isEmpty())
         rt::MsgBox(QStringLiteral("These pictures of the project %1 are missing from the database folder or are not "
                                   "pictures, so their images show the standard picture:\n%2")
                        .arg(designfilepath, unloaded.join(QLatin1Char('\n'))));
+}
+
+QStringList Form2::findunstorable()
+{
+    // A hand-made or older project, or a project and database restored from
+    // different back-ups, may name a field that table1 lacks: what would be
+    // typed there could never be stored, so such controls take none.
+    unstorable.clear();
+    QStringList missing;
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs)
+        return missing;
+    for (dao::BoundControl *bound : datacontrol.boundControls()) {
+        if (rs->fieldIndex(bound->boundField()) >= 0)
+            continue;
+        auto *c = dynamic_cast<rt::Control *>(bound);
+        if (!c)
+            continue;
+        // An option button is stored through its hidden caption.
+        for (int i : radiocap.indexes()) {
+            if (radiocap(i) == c && radio1(i))
+                c = radio1(i);
+        }
+        unstorable.insert(c);
+        if (!missing.contains(bound->boundField()))
+            missing << bound->boundField();
+    }
+    return missing;
 }
 
 QString Form2::checkdesign(const projectfile::Design &d) const
@@ -192,6 +226,7 @@ void Form2::showlastrecord()
 
 void Form2::clearbuild()
 {
+    unstorable.clear();
     datacontrol.unbindAll();
     datacontrol.release();
     for (const KindInfo &kind : allkinds()) {

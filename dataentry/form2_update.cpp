@@ -6,6 +6,7 @@
 #include "module1.h"
 #include "dialogs.h"
 #include "safefile.h"
+#include "snapshot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,12 @@ QStringList engineFilesOf(const QString &database)
             database + QStringLiteral("-shm")};
 }
 
+void removeCompanions(const QString &database)
+{
+    for (const QString &f : engineFilesOf(database))
+        QFile::remove(f);
+}
+
 // A working copy with its journal and log, removed unless the conversion
 // put the copy in place.
 class WorkingCopy
@@ -31,8 +38,7 @@ public:
     {
         if (!m_keep)
             QFile::remove(m_path);
-        for (const QString &f : engineFilesOf(m_path))
-            QFile::remove(f);
+        removeCompanions(m_path);
     }
     WorkingCopy(const WorkingCopy &) = delete;
     WorkingCopy &operator=(const WorkingCopy &) = delete;
@@ -67,8 +73,14 @@ void Form2::performupdate()
     // changes, so a failure at any step leaves both as they were, and the
     // copy is removed.
     WorkingCopy work(oldPath);
-    if (Result<> r = safefile::copyFile(newPath, work.path()); !r) {
-        failed(QStringLiteral("A working copy cannot be made: %1.").arg(r.error()));
+    if (Result<> r = dao::copyDatabase(newPath, work.path()); !r) {
+        // The copy's hidden name means nothing to the user: the reason is
+        // said of the updated version itself.
+        QString why = r.error();
+        const QString copying = QStringLiteral("%1 cannot be copied to %2: ").arg(newPath, work.path());
+        if (why.startsWith(copying))
+            why.remove(0, copying.size());
+        failed(QStringLiteral("A working copy of %1 cannot be made: %2.").arg(newPath, why));
         return;
     }
 
@@ -88,7 +100,9 @@ void Form2::performupdate()
     }
     work.keep();
 
-    if (!QFile::remove(newPath)) {
+    if (QFile::remove(newPath)) {
+        removeCompanions(newPath);
+    } else {
         // The records are safe in <base>.mdb; the updated version is still
         // empty, so converting again would give the same result.
         rt::MsgBox(QStringLiteral("The database %1 now holds the converted records, but its updated version %2 "

@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "files.h"
 #include "safefile.h"
+#include "snapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,7 +164,7 @@ Result<QStringList> appendfields(Form1 &f)
     db.reset();
 
     const QDir database(rt::programPath(QStringLiteral("database")));
-    if (Result<> r = rt::copyFile(datafile, database.filePath(dbname + databaseSuffix())); !r)
+    if (Result<> r = dao::copyDatabase(datafile, database.filePath(dbname + databaseSuffix())); !r)
         return fail(failed(QStringLiteral("Copying the database into the database folder"), r.error()));
     if (Result<> r = rt::copyFile(dbprojectfile, database.filePath(dbname + QStringLiteral(".dbd"))); !r)
         return fail(failed(QStringLiteral("Copying the project file into the database folder"), r.error()));
@@ -249,7 +250,7 @@ void createdatabase(Form1 &f)
         return stop(unstorablePathRefusal(built, part));
 
     datafile = built;
-    if (Result<> r = rt::copyFile(templ, datafile); !r)
+    if (Result<> r = dao::copyDatabase(templ, datafile); !r)
         return stop(failed(QStringLiteral("Copying the template database"), r.error()));
 
     const Result<QStringList> appended = appendfields(f);

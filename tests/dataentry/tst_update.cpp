@@ -187,7 +187,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("a text file");
             f.close();
-            why = QStringLiteral("The file '%1' is not a database that this program can open.");
+            // Refused while the working copy is made from it, through the backup;
+            // said of the file the user knows, not of the copy's hidden name.
+            why = QStringLiteral("A working copy of ") + newMdb
+                  + QStringLiteral(" cannot be made: it is not a database that this program can open.");
         }
         const QString path = project({QStringLiteral("Name")});
         const QStringList files = filesIn(databaseFolder());
