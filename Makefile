@@ -1,5 +1,7 @@
 # Two commands do everything: `make run` starts the designer, `make test` runs
 # every test headless. Both install the missing Debian packages first.
+# `make build` builds the two programs and lays out their folder build/app
+# (what `make run` needs, none of the tests); `make build-all` builds everything.
 # `make test-sanitize` runs the tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, `make fuzz` fuzzes the readers of outside files.
 BUILD ?= build
@@ -12,7 +14,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_MAX_LEN ?= 16384
 FUZZ_TARGETS := projectfile quotedvalue settings directive formcheck
 
-.PHONY: all setup build run run-user test bench test-sanitize fuzz fuzz-build clean \
+.PHONY: all setup configure build build-all run run-user test bench test-sanitize fuzz fuzz-build clean \
         $(addprefix fuzz-,$(FUZZ_TARGETS))
 
 all: build
@@ -20,8 +22,13 @@ all: build
 setup:
 	bash tools/setup.sh
 
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD) -G Ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+build-all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -30,13 +37,14 @@ run: build
 run-user: build
 	$(BUILD)/app/KRVUser
 
-test: build
+test: build-all
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The data layer against the sqlite3 shell on a table of a million records
 # (made on the first run and kept in $(BUILD)/benchdata); fails when a ratio
 # is over its bound. Not part of `test`: it takes minutes and wants a quiet machine.
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target krvbench
 	$(BUILD)/bin/krvbench
 
 # The whole suite in a build folder of its own, every program and test built
@@ -68,5 +76,6 @@ $(addprefix fuzz-,$(FUZZ_TARGETS)): fuzz-%: fuzz-build
 	  -print_final_stats=1 -artifact_prefix=$(FUZZ_OUT)/crashes/$*- \
 	  $(FUZZ_OUT)/corpus/$* $(CURDIR)/tests/fuzz/corpus/$*
 
+# Everything the builds made goes; what users made in a program folder stays.
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	bash tools/clean.sh $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace fileproblem {
 
 namespace {
@@ -21,7 +24,10 @@ QString reading(const QString &path, const QString &errorString)
     if (fi.isDir())
         return QStringLiteral("it is a folder, not a file");
     if (!fi.exists())
-        return QStringLiteral("the file does not exist");
+        return fi.isSymLink() ? QStringLiteral("it is a link to %1, which does not exist").arg(fi.symLinkTarget())
+                              : QStringLiteral("the file does not exist");
+    if (!fi.isFile())
+        return QStringLiteral("it is not a plain file but a device, a pipe or a socket");
     if (!fi.isReadable())
         return QStringLiteral("permission to read the file is denied");
     return fallback(errorString);
@@ -44,6 +50,15 @@ QString writing(const QString &path, const QString &errorString)
     if (!folder.isWritable())
         return QStringLiteral("the folder %1 cannot be written to").arg(folder.filePath());
     return fallback(errorString);
+}
+
+QString writingError(const QString &path, int error)
+{
+    if (error == ENOSPC)
+        return QStringLiteral("the disk is full");
+    if (error == EDQUOT)
+        return QStringLiteral("the disk quota is used up");
+    return writing(path, error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error)));
 }
 
 } // namespace fileproblem

@@ -12,5 +12,8 @@ namespace fileproblem {
 QString reading(const QString &path, const QString &errorString);
 // "the folder /x does not exist", "the file is read-only", ...
 QString writing(const QString &path, const QString &errorString);
+// The same for a write that failed with the system's error number `error`:
+// a full disk says so, whatever else is true of the path.
+QString writingError(const QString &path, int error);
 
 } // namespace fileproblem

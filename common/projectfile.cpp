@@ -224,13 +224,31 @@ QString cannotRead(const QString &path, const QString &why)
     return QStringLiteral("The project file %1 cannot be read: %2").arg(path, why);
 }
 
-// The file's bytes, or why they cannot be had.
+QString tooLarge(qint64 size)
+{
+    return QStringLiteral("it is %1 bytes long, more than the %2 bytes of the largest project file the programs "
+                          "open")
+        .arg(size)
+        .arg(maxFileBytes);
+}
+
+// The file's bytes, or why they cannot be had. A device or a pipe would
+// block the open or the read, and a huge file would be read whole into
+// memory: neither is opened.
 Result<QByteArray> fileBytes(const QString &path)
 {
     QFile f(path);
-    if (path.isEmpty() || QFileInfo(path).isDir() || !f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return fail(cannotRead(path, fileproblem::reading(path, QString())));
+    if (info.size() > maxFileBytes)
+        return fail(cannotRead(path, tooLarge(info.size())));
+    if (!f.open(QIODevice::ReadOnly))
         return fail(cannotRead(path, fileproblem::reading(path, f.errorString())));
-    const QByteArray bytes = f.readAll();
+    // A file that grew since it was looked at is still read only so far.
+    const QByteArray bytes = f.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes)
+        return fail(cannotRead(path, tooLarge(std::max<qint64>(f.size(), bytes.size()))));
     if (f.error() != QFileDevice::NoError)
         return fail(cannotRead(path, fileproblem::reading(path, f.errorString())));
     return bytes;
@@ -251,6 +269,8 @@ Result<Design> readFile(const QString &path)
 
 Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
 {
+    if (bytes.size() > maxFileBytes)
+        return fail(cannotRead(path, tooLarge(bytes.size())));
     Result<Design> r = parse(bytes);
     if (!r)
         return fail(cannotRead(path, r.error()));
@@ -261,6 +281,10 @@ Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
         if (elementCount(d, kind.kind) > std::numeric_limits<qint16>::max())
             return fail(cannotRead(path, QStringLiteral("it holds more than 32767 %1 sections").arg(kind.section)));
     }
+    if (const qsizetype n = controlCount(d); n > maxControls)
+        return fail(cannotRead(path, QStringLiteral("it holds %1 controls, more than the %2 that one form can show")
+                                         .arg(n)
+                                         .arg(maxControls)));
     return r;
 }
 
@@ -397,6 +421,14 @@ Result<> saveFile(const QString &path, const Design &design)
     return {};
 }
 
+qsizetype controlCount(const Design &d)
+{
+    qsizetype n = 0;
+    for (const KindInfo &kind : allkinds())
+        n += elementCount(d, kind.kind);
+    return n;
+}
+
 qsizetype elementCount(const Design &d, controlkind kind)
 {
     switch (kind) {
@@ -412,6 +444,35 @@ qsizetype elementCount(const Design &d, controlkind kind)
     case controlkind::calendar: return d.calendars.size();
     }
     return 0;
+}
+
+QString projectName(const QString &fileTitle)
+{
+    return fileTitle.left(std::max<qsizetype>(0, fileTitle.size() - 4));
+}
+
+QString projectNameProblem(const QString &fileTitle)
+{
+    const QString start = QStringLiteral("The file name %1 cannot name a project: ").arg(fileTitle);
+    const QString name = projectName(fileTitle);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return start + QStringLiteral("without its extension it is empty, \".\" or \"..\"");
+    if (const QString part = unstorablePart(fileTitle); !part.isEmpty())
+        return start + QStringLiteral("it holds %1, which the project file cannot store").arg(part);
+    return {};
+}
+
+QString unstorablePart(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'"')
+            return QStringLiteral("a double quote (\")");
+        if (c == u'\r' || c == u'\n')
+            return QStringLiteral("a line break");
+    }
+    if (const auto c = qv::firstOutsideCodePage(text))
+        return QStringLiteral("the character %1").arg(qv::characterName(*c));
+    return {};
 }
 
 QString bareFileName(const QString &path)

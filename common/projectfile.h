@@ -102,15 +102,30 @@ struct Design {
 // the format alone: a text with no section at all reads as an empty design.
 Result<Design> parse(const QByteArray &bytes);
 // Reads a file; the error then names the file as well:
-// "The project file <path> cannot be read: <why>".
+// "The project file <path> cannot be read: <why>". Only a plain file of at
+// most `maxFileBytes` is read: a larger one, a device or a pipe is refused
+// before anything of it is read.
 Result<Design> readFile(const QString &path);
+
+// The most controls one design may hold, all kinds together. The toolkit
+// paints overlapping sibling widgets by recursion, one level per sibling, so
+// a form with too many controls on one spot overflows the stack while it is
+// painted: about 29000 siblings do on the usual 8 MB stack. A control gives
+// at most two visible siblings (a drop-down's picture and its caption, a
+// multi-line text's box and button), so 10000 controls stay well below that.
+inline constexpr qsizetype maxControls = 10000;
+// The largest project file either program reads: far above what
+// `maxControls` controls with long texts and lists take, and small enough to
+// be read and parsed without freezing the program or exhausting its memory.
+inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 
 // A project file checked whole before anything is built from it, as both
 // programs open one: the format (parse), then what a design must have to be
 // put on a form: a "[Form Size]" section (a file without one, an empty file
-// among them, is not a project file) and at most 32767 sections of each kind
-// (each kind's count is a 16-bit number). `path` names the file in the
-// message: "The project file <path> cannot be read: <why>".
+// among them, is not a project file), at most 32767 sections of each kind
+// (each kind's count is a 16-bit number) and at most `maxControls` in all.
+// `path` names the file in the message: "The project file <path> cannot be
+// read: <why>".
 Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path);
 // The same for the file at `path`.
 Result<Design> readCheckedDesignFile(const QString &path);
@@ -129,6 +144,23 @@ Result<> saveFile(const QString &path, const Design &design);
 
 // How many elements of a kind the design holds.
 qsizetype elementCount(const Design &design, controlkind kind);
+// How many elements of all kinds together.
+qsizetype controlCount(const Design &design);
+
+// The name of a project saved under the file name `fileTitle`: the title
+// less its last four characters (".dbd"). Its database, its copies in the
+// database folder and its package folder are named by it.
+QString projectName(const QString &fileTitle);
+// Why `fileTitle` cannot name a project, or "" when it can: a name that is
+// empty, "." or ".." once the extension is taken off would put the
+// database and the package into a folder above their own, and a character
+// the file cannot store would leave a project that cannot be built. The
+// reason names the file: "The file name <title> cannot name a project: ...".
+QString projectNameProblem(const QString &fileTitle);
+// What of `text` a string value of the file cannot hold, in words ("a double
+// quote (\")", "a line break", "the character U+2192"), or "" when the file
+// can hold it all.
+QString unstorablePart(const QString &text);
 
 // The last part of a path after its last "/" or "\": a picture named in a
 // file is used by its bare name only.

@@ -36,11 +36,12 @@ QString codePoint(char32_t c)
 }
 
 // A value shown in a message: long ones cut short, so that a binary file
-// read by mistake does not make a message of a whole line of noise.
+// read by mistake does not make a message of a whole line of noise, and
+// control characters shown by their code points.
 QString shown(const QString &s)
 {
     constexpr qsizetype limit = 40;
-    return s.size() <= limit ? s : s.left(limit) + QStringLiteral("...");
+    return escapedControls(s.size() <= limit ? s : s.left(limit) + QStringLiteral("..."));
 }
 
 QString trimmedBlanks(const QString &s)
@@ -171,6 +172,19 @@ QString characterName(char32_t c)
     if (showsNothing)
         return codePoint(c);
     return QStringLiteral("\"%1\" (%2)").arg(shownAlone, codePoint(c));
+}
+
+QString escapedControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QLatin1Char('<') + codePoint(c.unicode()) + QLatin1Char('>');
+        else
+            out += c;
+    }
+    return out;
 }
 
 // ---- Writer ---------------------------------------------------------------

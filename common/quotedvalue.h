@@ -33,6 +33,10 @@ std::optional<char32_t> firstOutsideCodePage(const QString &text);
 // point in brackets (U+2192); one that shows nothing (a control character,
 // a blank of another width) by its code point alone.
 QString characterName(char32_t c);
+// A text from a file as a message shows it: each control character (a NUL
+// among them, which would cut the message short) as its code point in angle
+// brackets, <U+0000>; everything else as it stands.
+QString escapedControls(const QString &text);
 
 struct Value
 {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Every file the programs write, copy or replace goes through these three, so
 // that a failure never leaves a half-written, missing or destroyed file: the
 // new content is written to a temporary file beside the target and renamed
@@ -35,8 +37,26 @@ Result<QString> placeUnderNewName(const QString &temporary, const QString &folde
 bool sameFile(const QString &a, const QString &b);
 
 // A path beside `target` that names no file yet, for a replacement written
-// in steps (the update conversion's working copy); its name starts with a
-// dot and ends in ".tmp", so that stale ones can be found by their pattern.
+// in steps (the update conversion's working copy): "." + the target's file
+// name + "." + eight hexadecimal digits + ".tmp", so that stale ones can be
+// found by their pattern.
 QString temporaryPathBeside(const QString &target);
+
+// Removes the temporaries that a writer of `target` killed before it
+// finished left beside it: the names temporaryPathBeside gives (and those
+// beside such a temporary), with the database engine's journals and logs of
+// them ("-journal", "-wal", "-shm"). Names are compared as text, never as
+// patterns: "[" or "*" in a name stands for itself. Every writer calls it before it writes beside a
+// target, so that none of its working files outlives a kill for long. A
+// temporary that a writer of this or another program is still writing (it
+// holds it locked, see holdTemporary) is left alone.
+void removeStaleTemporaries(const QString &target);
+// The same for the temporaries of every file of `folder` whose name `whose`
+// accepts (the printed records, whose names change with every print).
+void removeStaleTemporaries(const QString &folder, const std::function<bool(const QString &)> &whose);
+
+// Marks the open temporary `fd` as being written, for as long as it stays
+// open, so that removeStaleTemporaries in another program leaves it alone.
+void holdTemporary(int fd);
 
 } // namespace safefile

@@ -2,14 +2,36 @@
 
 #include "toolbarbuttons.h"
 
+#include "connection.h"
 #include "entrytoolbar.h"
 #include "pictures.h"
 #include "toolbar.h"
 #include "vbcolor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 using rt::ControlType;
+
+namespace {
+
+// The hourglass while a statement waits for another user's lock; it goes
+// as soon as events run again (the wait has ended, or a message box opened).
+void showLockWait()
+{
+    static bool shown = false;
+    if (shown)
+        return;
+    shown = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, [] {
+        QApplication::restoreOverrideCursor();
+        shown = false;
+    });
+}
+
+} // namespace
 
 Form2::Form2()
     : rt::Form(QStringLiteral("Form2")),
@@ -34,6 +56,7 @@ Form2::Form2()
     dataold.setObjectName(QStringLiteral("dataold"));
 
     setupTemplates();
+    dao::setLockWaitNotifier(&showLockWait);
     setupToolbar();
     setupStatusBar();
 
@@ -141,6 +164,11 @@ Form2 *Form2::showModeless()
 
 void Form2::closeEvent(QCloseEvent *e)
 {
+    // A store that the database refuses asks before the typing is lost.
+    if (!closeInEdit()) {
+        e->ignore();
+        return;
+    }
     // Closing the window unloads the form, as every other way out does, so
     // that the next showing builds it afresh.
     e->accept();

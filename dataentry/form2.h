@@ -9,6 +9,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include <QSet>
+
 namespace projectfile {
 struct Design;
 }
@@ -158,6 +160,19 @@ private:
     // Stores what was typed in EDIT and commits the transaction; false (with
     // a message) when the database refused the store, the form staying in EDIT.
     bool commitEdits();
+    // Stores what is typed and commits; the message says why not, and
+    // *reason (when given) the database's side of it alone. *kept is false
+    // when the database undid the changes on its own.
+    Result<> storeAndCommit(bool *kept, QString *reason = nullptr);
+    // Closing the window in EDIT: true when it may close.
+    bool closeInEdit();
+    void moveFailed(bool typed, const QString &which, const QString &why);
+    // Locks the bound controls (VIEW), and always those naming a field that
+    // table1 lacks.
+    void lockBoundControls(bool locked);
+    // The fields the form's controls name that table1 lacks.
+    QStringList findunstorable();
+    QSet<rt::Control *> unstorable;
     // Sve's and Cncl's way back to VIEW once the transaction has ended: on
     // the record that was current.
     void editEnded(const QString &criterion, int position);

@@ -4,8 +4,10 @@
 #include "module1.h"
 #include "designlook.h"
 #include "projectfile.h"
+#include "quotedvalue.h"
 #include "app.h"
 #include "dialogs.h"
+#include "files.h"
 #include "toolbar.h"
 #include "vbconv.h"
 
@@ -102,12 +104,46 @@ void Form2::builddataform()
     setReadingOrder();
     repaint();
     showlastrecord();
+    const QStringList missing = findunstorable();
+    lockBoundControls(true);
+    if (!missing.isEmpty())
+        rt::MsgBox(QStringLiteral("These fields of the project %1 are not in the table table1 of its database %2, so "
+                                  "the controls that show them take no typing:\n%3")
+                       .arg(designfilepath, datafile, missing.join(QLatin1Char('\n'))));
     // A missing picture hides nothing else: its image shows the standard
     // picture, and one message names every such picture.
     if (!unloaded.isEmpty())
         rt::MsgBox(QStringLiteral("These pictures of the project %1 are missing from the database folder or are not "
                                   "pictures, so their images show the standard picture:\n%2")
                        .arg(designfilepath, unloaded.join(QLatin1Char('\n'))));
+}
+
+QStringList Form2::findunstorable()
+{
+    // A hand-made or older project, or a project and database restored from
+    // different back-ups, may name a field that table1 lacks: what would be
+    // typed there could never be stored, so such controls take none.
+    unstorable.clear();
+    QStringList missing;
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs)
+        return missing;
+    for (dao::BoundControl *bound : datacontrol.boundControls()) {
+        if (rs->fieldIndex(bound->boundField()) >= 0)
+            continue;
+        auto *c = dynamic_cast<rt::Control *>(bound);
+        if (!c)
+            continue;
+        // An option button is stored through its hidden caption.
+        for (int i : radiocap.indexes()) {
+            if (radiocap(i) == c && radio1(i))
+                c = radio1(i);
+        }
+        unstorable.insert(c);
+        if (!missing.contains(bound->boundField()))
+            missing << bound->boundField();
+    }
+    return missing;
 }
 
 QString Form2::checkdesign(const projectfile::Design &d) const
@@ -119,7 +155,7 @@ QString Form2::checkdesign(const projectfile::Design &d) const
             return QStringLiteral("Option button %1 of the project %2 belongs to group \"%3\", but the project has "
                                   "no option-group frame %3.")
                 .arg(i + 1)
-                .arg(designfilepath, tag);
+                .arg(designfilepath, qv::escapedControls(tag));
     }
     return {};
 }
@@ -138,8 +174,9 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     target.surface = rt::DesignSurface::dataEntry;
     target.array = [this](const QString &name) { return controlArray(name); };
     target.loadPicture = [&unloaded](rt::Control *c, const projectfile::Image &i, int) {
+        // Each named with why it did not load.
         if (const QString path = picturePath(i.fileName); !c->LoadPicture(path))
-            unloaded << path;
+            unloaded << qv::escapedControls(QStringLiteral("%1 (%2)").arg(path, rt::readPicture(path).error()));
     };
     target.fieldLoaded = [this](const KindInfo &kind, rt::Control *c) {
         // Text can be dragged out of a text box and dropped into another.
@@ -190,6 +227,7 @@ void Form2::showlastrecord()
 
 void Form2::clearbuild()
 {
+    unstorable.clear();
     datacontrol.unbindAll();
     datacontrol.release();
     for (const KindInfo &kind : allkinds()) {

@@ -113,8 +113,9 @@ void Form2::resetOptionCaptions()
     }
 }
 
-bool Form2::commitEdits()
+Result<> Form2::storeAndCommit(bool *kept, QString *reason)
 {
+    *kept = true;
     dao::Recordset *rs = datacontrol.recordset();
     if (rs && !rs->readOnly()) {
         Result<> stored;
@@ -133,28 +134,78 @@ bool Form2::commitEdits()
             }
         }
         if (!stored) {
-            showFailure(QStringLiteral("The changes to this record could not be stored, so the form stays in "
-                                       "EDIT mode with them."),
-                        stored.error());
-            return false;
+            if (reason)
+                *reason = stored.error();
+            if (rs->changedByOther())
+                return fail(QStringLiteral("Record number %1 was changed by another user since you began editing "
+                                           "it, so your changes were not stored. The form stays in EDIT mode with "
+                                           "what you typed; Cncl shows the other user's version.")
+                                .arg(currentRecnumber()));
+            return fail(QStringLiteral("The changes to this record could not be stored, so the form stays in "
+                                       "EDIT mode with them.\n\n")
+                        + stored.error());
         }
     }
     if (dao::DBEngine::inTransaction()) {
-        if (const Result<> s = dao::DBEngine::CommitTrans(); !s)
-            showFailure(QStringLiteral("The changes could not be saved in the database and have been undone."),
-                        s.error());
+        if (const Result<> s = dao::DBEngine::CommitTrans(); !s) {
+            if (reason)
+                *reason = s.error();
+            // Refused while another user holds the database: the
+            // transaction is still open, with the changes in it.
+            if (dao::DBEngine::inTransaction())
+                return fail(QStringLiteral("The changes could not be saved in the database, so the form stays in "
+                                           "EDIT mode with them. Press Sve to try again, or Cncl to undo them.\n\n")
+                            + s.error());
+            *kept = false;
+            return fail(QStringLiteral("The changes could not be saved in the database and have been undone.\n\n")
+                        + s.error());
+        }
     }
+    return {};
+}
+
+bool Form2::commitEdits()
+{
+    bool kept = true;
+    const Result<> s = storeAndCommit(&kept);
+    if (!s)
+        rt::MsgBox(s.error());
+    // Changes the database undid on its own are gone: the form leaves EDIT.
+    return s.ok() || !kept;
+}
+
+bool Form2::closeInEdit()
+{
+    if (!dao::DBEngine::inTransaction())
+        return true;
+    bool kept = true;
+    QString reason;
+    const Result<> s = storeAndCommit(&kept, &reason);
+    if (s || !kept) {
+        if (!s)
+            rt::MsgBox(s.error());
+        return true;
+    }
+    const QString question = QStringLiteral("The changes to this record could not be stored. Close the form and "
+                                            "lose them?\n\n")
+                             + reason;
+    if (rt::MsgBox(question, rt::vbYesNo) != rt::vbYes)
+        return false;
+    // Nothing that the form leaves behind may hold the database.
+    (void)dao::DBEngine::Rollback();
     return true;
 }
 
 void Form2::endPendingWork()
 {
+    // Closing the window has asked already (closeInEdit); any other way out
+    // of the form keeps what can be stored and leaves no transaction open.
     if (dao::DBEngine::inTransaction()) {
-        // Closing the form in EDIT keeps what was typed, as leaving EDIT
-        // through View does; a store the database refuses still ends the
-        // transaction, so that none outlives the form.
-        if (!commitEdits())
-            (void)dao::DBEngine::CommitTrans();
+        bool kept = true;
+        if (!storeAndCommit(&kept).ok()) {
+            while (dao::DBEngine::inTransaction() && dao::DBEngine::Rollback().ok()) {
+            }
+        }
     }
     // A new record of ADD that Upd has not stored is dropped, as Quit drops it.
 }
@@ -388,8 +439,11 @@ void Form2::cancelEdits()
     const QString criterion = recnumberCriterion();
     dao::Recordset *rs = datacontrol.recordset();
     const int position = rs ? rs->AbsolutePosition() : -1;
-    if (const Result<> s = dao::DBEngine::Rollback(); !s)
+    if (const Result<> s = dao::DBEngine::Rollback(); !s) {
         showFailure(QStringLiteral("The changes could not all be undone."), s.error());
+        if (dao::DBEngine::inTransaction())
+            return; // still open: the form stays in EDIT, and Cncl can be pressed again
+    }
 
     editEnded(criterion, position);
 }

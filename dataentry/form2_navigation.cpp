@@ -2,6 +2,8 @@
 
 #include "toolbar.h"
 
+#include "boundcontrol.h"
+
 // Moving through the records, and the status bar that tells where the user
 // stands. A move works on whatever the data control holds (the table, or a
 // query's result) and keeps no position of its own: the position is the
@@ -19,6 +21,15 @@ QString movedAwayFailure()
     return QStringLiteral("The changes to this record could not be stored, so the form stays on it.");
 }
 
+bool anyTyped(const dao::DataControl &control)
+{
+    for (const dao::BoundControl *c : control.boundControls()) {
+        if (c->boundChanged())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void Form2::setButtonsEnabled(std::initializer_list<int> indexes, bool enabled)
@@ -33,8 +44,23 @@ void Form2::writePanels(const QString &recordNumber, const QString &recordCount,
         StatusBar1->setPanelText(panelRecordNumber, recordNumber);
     if (!recordCount.isNull())
         StatusBar1->setPanelText(panelRecordCount, recordCount);
-    if (!mode.isNull())
+    if (!mode.isNull()) {
         StatusBar1->setPanelText(panelMode, mode);
+        // Every mode is entered through here: in VIEW the bound controls
+        // show their values, which can be selected and copied, but take no
+        // typing that the next move would drop.
+        lockBoundControls(mode == QLatin1String("VIEW"));
+    }
+}
+
+void Form2::lockBoundControls(bool locked)
+{
+    for (rt::ControlArray *a : {&textb1, &mltext1, &comboxcombo, &listbox1, &Check1, &radio1, &datebox1}) {
+        for (int i : a->indexes()) {
+            if (rt::Control *c = a->at(i))
+                c->setLocked(locked || unstorable.contains(c));
+        }
+    }
 }
 
 QString Form2::currentRecnumber()
@@ -59,8 +85,9 @@ void Form2::goFirst()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MoveFirst(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("first"), s.error());
         return;
     }
     writePanels(currentRecnumber());
@@ -71,8 +98,9 @@ void Form2::goPrevious()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MovePrevious(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("previous"), s.error());
         return;
     }
     // Past the first record: back onto it (where that fails, BOF shows in the panels).
@@ -86,8 +114,9 @@ void Form2::goNext()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MoveNext(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("next"), s.error());
         return;
     }
     // Past the last record: back onto it (where that fails, EOF shows in the panels).
@@ -101,11 +130,25 @@ void Form2::goLast()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
+    const bool typed = anyTyped(datacontrol);
     if (const Result<> s = rs->MoveLast(); !s) {
-        showFailure(movedAwayFailure(), s.error());
+        moveFailed(typed, QStringLiteral("last"), s.error());
         return;
     }
     writePanels(currentRecnumber());
+}
+
+void Form2::moveFailed(bool typed, const QString &which, const QString &why)
+{
+    if (typed) {
+        showFailure(movedAwayFailure(), why);
+        return;
+    }
+    // Nothing was typed: the record could not be read, and the form still
+    // shows the one it was on, which panel 2 names.
+    showFailure(QStringLiteral("The %1 record could not be read, so the form stays on record number %2.")
+                    .arg(which, currentRecnumber()),
+                why);
 }
 
 void Form2::moveAfterDelete()
@@ -116,6 +159,11 @@ void Form2::moveAfterDelete()
     // The count of the records left goes with every deletion; with none left
     // there is no record to show or to number.
     if (rs->RecordCount() == 0) {
+        // The controls show no record either, as the panels say.
+        for (dao::BoundControl *c : datacontrol.boundControls()) {
+            c->setBoundValue(QVariant());
+            c->setBoundChanged(false);
+        }
         writePanels(QStringLiteral("0"), QStringLiteral("0"));
         return;
     }

@@ -6,8 +6,8 @@
 #include "module1.h"
 #include "dialogs.h"
 #include "safefile.h"
+#include "snapshot.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,39 +15,30 @@ using namespace Module1;
 
 namespace {
 
-// The names a working copy of `database` and the engine's journal of it
-// have while a conversion runs (safefile::temporaryPathBeside), and those of
-// the copy's own temporary file while it is being made.
-QStringList workingCopyPatterns(const QString &database)
+// The database engine's journal and log of a database file.
+QStringList engineFilesOf(const QString &database)
 {
-    const QString name = QFileInfo(database).fileName();
-    return {QStringLiteral(".%1.*.tmp").arg(name), QStringLiteral(".%1.*.tmp-journal").arg(name),
-            QStringLiteral("..%1.*.tmp.*.tmp").arg(name)};
+    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
+            database + QStringLiteral("-shm")};
 }
 
-// Removes the working copies a conversion that was killed left beside the
-// database; none of them holds anything that is not in one of the two
-// databases still.
-void removeStaleWorkingCopies(const QString &database)
+void removeCompanions(const QString &database)
 {
-    QDir folder = QFileInfo(database).absoluteDir();
-    for (const QString &name :
-         folder.entryList(workingCopyPatterns(database), QDir::Files | QDir::Hidden | QDir::System))
-        folder.remove(name);
+    for (const QString &f : engineFilesOf(database))
+        QFile::remove(f);
 }
 
-// A working copy and its journal, removed unless the conversion put the
-// copy in place.
+// A working copy with its journal and log, removed unless the conversion
+// put the copy in place.
 class WorkingCopy
 {
 public:
     explicit WorkingCopy(const QString &beside) : m_path(safefile::temporaryPathBeside(beside)) {}
     ~WorkingCopy()
     {
-        if (m_keep)
-            return;
-        QFile::remove(m_path);
-        QFile::remove(m_path + QStringLiteral("-journal"));
+        if (!m_keep)
+            QFile::remove(m_path);
+        removeCompanions(m_path);
     }
     WorkingCopy(const WorkingCopy &) = delete;
     WorkingCopy &operator=(const WorkingCopy &) = delete;
@@ -72,20 +63,31 @@ void Form2::performupdate()
                        .arg(oldPath, newPath, why));
     };
 
-    removeStaleWorkingCopies(oldPath);
+    // Working copies a conversion that was killed left beside the database;
+    // none of them holds anything that is not in one of the two databases
+    // still.
+    safefile::removeStaleTemporaries(oldPath);
 
     // The records go into a copy of the updated database, which takes the
     // old database's name only once it is finished; until then neither file
     // changes, so a failure at any step leaves both as they were, and the
     // copy is removed.
     WorkingCopy work(oldPath);
-    if (Result<> r = safefile::copyFile(newPath, work.path()); !r) {
-        failed(QStringLiteral("A working copy cannot be made: %1.").arg(r.error()));
+    if (Result<> r = dao::copyDatabase(newPath, work.path()); !r) {
+        // The copy's hidden name means nothing to the user: the reason is
+        // said of the updated version itself.
+        QString why = r.error();
+        const QString copying = QStringLiteral("%1 cannot be copied to %2: ").arg(newPath, work.path());
+        if (why.startsWith(copying))
+            why.remove(0, copying.size());
+        failed(QStringLiteral("A working copy of %1 cannot be made: %2.").arg(newPath, why));
         return;
     }
 
+    // The working copy is the updated version's copy: what is said of it is
+    // said of the file the user knows.
     if (Result<> r = convertrecords(oldPath, work.path()); !r) {
-        failed(r.error());
+        failed(QString(r.error()).replace(work.path(), newPath));
         return;
     }
 
@@ -97,9 +99,10 @@ void Form2::performupdate()
         return;
     }
     work.keep();
-    QFile::remove(work.path() + QStringLiteral("-journal"));
 
-    if (!QFile::remove(newPath)) {
+    if (QFile::remove(newPath)) {
+        removeCompanions(newPath);
+    } else {
         // The records are safe in <base>.mdb; the updated version is still
         // empty, so converting again would give the same result.
         rt::MsgBox(QStringLiteral("The database %1 now holds the converted records, but its updated version %2 "

@@ -146,4 +146,10 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
     return {};
 }
 
+void removeStaleTemporaries(const QString &targetFolder, const QStringList &projectFiles)
+{
+    for (const QString &name : filesOf(projectFiles))
+        safefile::removeStaleTemporaries(targetPath(targetFolder, name));
+}
+
 } // namespace projectbackup

@@ -39,4 +39,8 @@ Result<qint64> totalSize(const QString &sourceFolder, const QStringList &project
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
                       const QStringList &projectFiles, QStringList *made);
 
+// Removes what earlier back-ups killed before their end left in the target
+// folder: the temporaries of the chosen projects' files there.
+void removeStaleTemporaries(const QString &targetFolder, const QStringList &projectFiles);
+
 } // namespace projectbackup

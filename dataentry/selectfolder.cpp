@@ -120,6 +120,7 @@ void selectfolder::backup_Click()
         rt::MsgBox(r.error());
         return;
     }
+    projectbackup::removeStaleTemporaries(target, chosen);
     const Result<qint64> total = projectbackup::totalSize(source, chosen);
     if (!total) {
         rt::MsgBox(QStringLiteral("Nothing has been backed up: %1.").arg(total.error()));

@@ -4,6 +4,7 @@
 #include "placingrules.h"
 
 #include "tabledef.h"
+#include "kinds.h"
 #include "module1.h"
 #include "canvasstate.h"
 #include "projectfile.h"
@@ -149,6 +150,19 @@ QString attributesform::pictureNameMessage(char32_t character)
     return QStringLiteral("The name of the picture file holds the character %1, which the project file cannot "
                           "store. Please choose another picture, or rename this one.")
         .arg(qv::characterName(character));
+}
+
+QString attributesform::pictureQuoteMessage()
+{
+    return QStringLiteral("The name of the picture file holds a double quote (\"), which the project file cannot "
+                          "store. Please choose another picture, or rename this one.");
+}
+
+QString attributesform::listEndMessage()
+{
+    return QStringLiteral("The \"List Contents\" box holds the line %1, which the project file uses to end a list. "
+                          "Please change or remove that line.")
+        .arg(sections::endlistcontents);
 }
 
 QString attributesform::sizeLimitsMessage()
@@ -413,10 +427,20 @@ void attributesform::okbutton_Click()
             return;
         }
     }
+    // An item that reads as the end of the list would end it early when the
+    // file is read back; the writer would leave the whole control out.
+    if (placingrules::listitems(listconttext->Text()).contains(sections::endlistcontents)) {
+        rt::MsgBox(listEndMessage());
+        focusBox(listconttext.get(), false);
+        return;
+    }
     // A picture is stored by its file name, beside the project file.
-    const auto pictureChar =
-        wantimage != 0 ? qv::firstOutsideCodePage(projectfile::bareFileName(imagefile)) : std::nullopt;
-    if (const auto c = pictureChar) {
+    const QString pictureName = wantimage != 0 ? projectfile::bareFileName(imagefile) : QString();
+    if (pictureName.contains(QLatin1Char('"'))) {
+        rt::MsgBox(pictureQuoteMessage());
+        return;
+    }
+    if (const auto c = qv::firstOutsideCodePage(pictureName)) {
         rt::MsgBox(pictureNameMessage(*c));
         return;
     }

@@ -57,6 +57,8 @@ public:
     static QString doubleQuoteMessage(const QString &boxCaption);
     static QString codePageMessage(const QString &boxCaption, char32_t character);
     static QString pictureNameMessage(char32_t character);
+    static QString pictureQuoteMessage();
+    static QString listEndMessage();
     static QString sizeLimitsMessage();
     // Why the database could not take `name` as a column; empty when it can.
     static QString refusedNameReason(const QString &name);

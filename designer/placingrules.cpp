@@ -67,20 +67,28 @@ rt::Control *fieldcarrier(Form1 &canvas, controlkind kind, int index)
     return a ? a->at(index) : nullptr;
 }
 
-void filllist(rt::Control *list, QString &text)
+QStringList listitems(const QString &text)
 {
-    int k = 0;
-    while (!text.isEmpty()) {
-        if (!text.endsWith(QLatin1Char('\n')))
-            text += QLatin1String("\r\n");
-        const qsizetype end = text.indexOf(QLatin1Char('\n')) + 1;
+    QStringList items;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        if (!rest.endsWith(QLatin1Char('\n')))
+            rest += QLatin1String("\r\n");
+        const qsizetype end = rest.indexOf(QLatin1Char('\n')) + 1;
         // A line ended by a bare line feed loses its last character with it;
         // the dialog's box always ends its lines with CR LF.
-        const QString item = text.left(std::max<qsizetype>(0, end - 2));
-        text.remove(0, end);
-        list->setListItem(k, item);
-        ++k;
+        items << rest.left(std::max<qsizetype>(0, end - 2));
+        rest.remove(0, end);
     }
+    return items;
+}
+
+void filllist(rt::Control *list, QString &text)
+{
+    const QStringList items = listitems(text);
+    for (int k = 0; k < items.size(); ++k)
+        list->setListItem(k, items.at(k));
+    text.clear();
 }
 
 QString unsupportedpicturemessage()

@@ -34,10 +34,12 @@ rt::ControlArray *carrierarray(Form1 &canvas, controlkind kind);
 // option button's hidden label), or nullptr for a hole or a kind without one.
 rt::Control *fieldcarrier(Form1 &canvas, controlkind kind, int index);
 
-// Adds one item a line of `text` to the list, from item 0 on: each line ends
-// at a line feed, whose last two characters (normally CR LF) are dropped; an
-// empty line gives an empty item, a last line without a line end is taken
-// whole. `text` is empty afterwards.
+// The items of a list's text, one a line: each line ends at a line feed,
+// whose last two characters (normally CR LF) are dropped; an empty line
+// gives an empty item, a last line without a line end is taken whole.
+QStringList listitems(const QString &text);
+// Adds the items of `text` to the list, from item 0 on. `text` is empty
+// afterwards.
 void filllist(rt::Control *list, QString &text);
 
 // The message shown when a picture file cannot be loaded.

@@ -15,6 +15,13 @@ namespace designfiles {
 // Asks for a data field name for every data control that has none.
 void checkdatafield(Form1 &canvas);
 
+// The data controls whose Data Field Name cannot be a column of table1,
+// each as "<kind> <index> (<name>): <why>", in the order of the columns: a
+// name the database refuses (the data layer's own rule), the record number's
+// name, or one that an earlier control has already taken (letter case does
+// not count for the database's columns).
+QStringList checkcolumnnames(Form1 &canvas);
+
 // The whole of Create.
 void createdatabase(Form1 &canvas);
 

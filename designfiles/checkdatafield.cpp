@@ -7,6 +7,7 @@
 #include "module1.h"
 #include "canvasstate.h"
 #include "dialogs.h"
+#include "quotedvalue.h"
 
 using namespace Module1;
 
@@ -61,6 +62,30 @@ void checkdatafield(Form1 &f)
                 c->DataField = fieldname;
         }
     }
+}
+
+QStringList checkcolumnnames(Form1 &f)
+{
+    QStringList problems;
+    QStringList taken;
+    for (const KindInfo *k : fieldkindinfo()) {
+        const rt::ControlArray *visible = f.controlArray(k->canvasArray);
+        const rt::ControlArray *carrier = f.controlArray(k->canvasDataArray);
+        for (int i = 1; i <= visible->UBound(); ++i) {
+            if (!visible->exists(i) || !carrier->exists(i))
+                continue;
+            const QString name = carrier->at(i)->DataField;
+            QString why = attributesform::refusedNameReason(name);
+            if (why.isEmpty() && taken.contains(name, Qt::CaseInsensitive))
+                why = QStringLiteral("Another control already has the Data Field Name '%1', and the database does "
+                                     "not tell names apart by their letter case.")
+                          .arg(name);
+            if (!why.isEmpty())
+                problems << qv::escapedControls(QStringLiteral("%1 %2 (%3): %4").arg(k->shownName).arg(i).arg(name, why));
+            taken << name;
+        }
+    }
+    return problems;
 }
 
 } // namespace designfiles

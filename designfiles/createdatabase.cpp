@@ -14,6 +14,7 @@
 #include "dialogs.h"
 #include "files.h"
 #include "safefile.h"
+#include "snapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,20 @@ QString templateRefusal(const QString &path)
     return QStringLiteral("Database will not be created: its file %1 would replace the template database. Save "
                           "the project under another name or in another folder, then click 'Create' again.")
         .arg(path);
+}
+
+QString columnNamesRefusal()
+{
+    return QStringLiteral("Database will not be created: the Data Field Names of these controls cannot be columns "
+                          "of the database. Give each a valid, unused name in the Properties Dialog box, then click "
+                          "'Create' again:\n");
+}
+
+QString unstorablePathRefusal(const QString &path, const QString &part)
+{
+    return QStringLiteral("Database will not be created: the path of its database %1 holds %2, which the project "
+                          "file cannot store. Save the project in another folder, then click 'Create' again.")
+        .arg(path, part);
 }
 
 QString failed(const QString &step, const QString &detail)
@@ -149,7 +164,7 @@ Result<QStringList> appendfields(Form1 &f)
     db.reset();
 
     const QDir database(rt::programPath(QStringLiteral("database")));
-    if (Result<> r = rt::copyFile(datafile, database.filePath(dbname + databaseSuffix())); !r)
+    if (Result<> r = dao::copyDatabase(datafile, database.filePath(dbname + databaseSuffix())); !r)
         return fail(failed(QStringLiteral("Copying the database into the database folder"), r.error()));
     if (Result<> r = rt::copyFile(dbprojectfile, database.filePath(dbname + QStringLiteral(".dbd"))); !r)
         return fail(failed(QStringLiteral("Copying the project file into the database folder"), r.error()));
@@ -170,6 +185,13 @@ void createdatabase(Form1 &f)
         }
     }
     groupmode = 0;
+
+    // A control whose name cannot be a column would go out storing nothing;
+    // it is named now, before anything is asked, saved or built.
+    if (const QStringList problems = checkcolumnnames(f); !problems.isEmpty()) {
+        rt::MsgBox(columnNamesRefusal() + problems.join(QLatin1Char('\n')));
+        return;
+    }
     createmode = 0;
 
     const QString help = rt::programPath(QStringLiteral("KRVDesign.chm"));
@@ -195,7 +217,13 @@ void createdatabase(Form1 &f)
     }
     dbprojectfile = f.cmmndialog1.FileName;
     const QString title = f.cmmndialog1.FileTitle;
-    dbname = title.left(title.size() - 4);
+    // Save As has refused a name that cannot name a project; checked again
+    // here, as nothing has been copied yet.
+    if (const QString problem = projectfile::projectNameProblem(title); !problem.isEmpty()) {
+        rt::MsgBox(problem + QStringLiteral(".\n\nThe database was not created."));
+        return;
+    }
+    dbname = projectfile::projectName(title);
     const QString folder = dbprojectfile.left(dbprojectfile.size() - title.size());
 
     f.setMousePointer(11);
@@ -216,8 +244,13 @@ void createdatabase(Form1 &f)
     if (safefile::sameFile(built, templ) || QDir::cleanPath(built) == QDir::cleanPath(templ))
         return stop(templateRefusal(built));
 
+    // The project file records the database's path; a path it cannot hold
+    // would fail only once the database and its copy were made.
+    if (const QString part = projectfile::unstorablePart(built); !part.isEmpty())
+        return stop(unstorablePathRefusal(built, part));
+
     datafile = built;
-    if (Result<> r = rt::copyFile(templ, datafile); !r)
+    if (Result<> r = dao::copyDatabase(templ, datafile); !r)
         return stop(failed(QStringLiteral("Copying the template database"), r.error()));
 
     const Result<QStringList> appended = appendfields(f);

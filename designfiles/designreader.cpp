@@ -4,6 +4,8 @@
 
 #include "module1.h"
 #include "designlook.h"
+#include "files.h"
+#include "quotedvalue.h"
 
 #include <QDir>
 
@@ -34,7 +36,8 @@ void loadPicture(rt::Control *c, const Image &i, int k, const QString &folder, Q
     if (!name.isEmpty() && c->LoadPicture(beside))
         c->Tag = beside;
     else if (unloaded)
-        *unloaded << QStringLiteral("image %1: %2").arg(k).arg(i.path);
+        *unloaded << qv::escapedControls(
+            QStringLiteral("image %1: %2 (%3)").arg(k).arg(i.path, rt::readPicture(i.path).error()));
 }
 
 } // namespace

@@ -66,6 +66,13 @@ SaveResult saveas(Form1 &form)
         saveasfailed = 1;
         return SaveResult::NotSaved;
     }
+    // Refused before anything is written: Create names the database, its
+    // copies and the package after the project.
+    if (const QString problem = projectfile::projectNameProblem(projecttitle); !problem.isEmpty()) {
+        rt::MsgBox(problem + QStringLiteral(".\n\nThe design was not saved. Please choose another name."));
+        saveasfailed = 1;
+        return SaveResult::NotSaved;
+    }
     const SaveResult r = writeProject(form, projectpath);
     if (r == SaveResult::NotSaved) {
         saveasfailed = 1;

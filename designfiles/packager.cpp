@@ -8,6 +8,7 @@
 #include "files.h"
 #include "safefile.h"
 #include "runtimefiles.h"
+#include "snapshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,7 @@ Result<> buildpackage()
 
     if (Result<> r = rt::copyFile(db.filePath(projfile), st.filePath(projfile)); !r)
         return failed(QStringLiteral("Copying the project file"), r.error());
-    if (Result<> r = rt::copyFile(db.filePath(dbfile), st.filePath(dbfile)); !r)
+    if (Result<> r = dao::copyDatabase(db.filePath(dbfile), st.filePath(dbfile)); !r)
         return failed(QStringLiteral("Copying the database"), r.error());
 
     // Pictures, in the order the project file lists them.

@@ -1,5 +1,7 @@
 # Copies the fixed files into the program folder. The settings file is
-# written by the designer itself, so an existing one is left as it is.
+# written by the designer itself, so an existing one is left as it is; the
+# folders of the users' projects, databases, packages and printed records
+# are made when missing and never written into.
 foreach(folder projects database master distribute/package/support system printed)
   file(MAKE_DIRECTORY ${DEST}/${folder})
 endforeach()
@@ -34,3 +36,15 @@ foreach(f ${KRV_RUNTIME_FILES})
          "Korvel DataBase distribution package: a stand-in for the runtime file ${f}.\r\n")
   endif()
 endforeach()
+
+# The package ships the user program from master/, under the name its setup
+# list gives it, without the debug information the program folder's own copy
+# keeps for developers: every Create compresses it into a cabinet.
+if(NOT EXISTS ${DEST}/master/KRVUser.exe OR ${USERPROGRAM} IS_NEWER_THAN ${DEST}/master/KRVUser.exe)
+  execute_process(COMMAND ${STRIP} --strip-all -o ${DEST}/master/KRVUser.exe.tmp ${USERPROGRAM}
+                  RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR "cannot strip ${USERPROGRAM} into ${DEST}/master")
+  endif()
+  file(RENAME ${DEST}/master/KRVUser.exe.tmp ${DEST}/master/KRVUser.exe)
+endif()

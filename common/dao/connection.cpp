@@ -2,6 +2,8 @@
 
 #include "likefold.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -22,6 +25,44 @@ namespace dao {
 namespace {
 
 int g_nextConnection = 0;
+LockWaitNotifier g_lockWaitNotifier = nullptr;
+bool g_writeAheadLog = true;
+
+QString savepointName(int level)
+{
+    return QStringLiteral("krv_trans_%1").arg(level);
+}
+
+// The write-ahead log needs memory shared between the processes on one
+// file, which file systems reached over a network do not give reliably.
+bool networkFileSystem(const QString &folder)
+{
+    struct statfs fs;
+    if (::statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return true; // unknown: the journal works everywhere
+    switch (quint32(fs.f_type)) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x01021997: // 9P
+    case 0x65735546: // FUSE (sshfs and the like)
+    case 0x5346414F: // AFS
+    case 0x73757245: // Coda
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the log may be used for the file at `path`: its folder must take
+// the log's two files and the file system must share memory between processes.
+bool walPossible(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    return g_writeAheadLog && info.isWritable() && QFileInfo(folder).isWritable() && !networkFileSystem(folder);
+}
 
 // The database header: the change counter and the journal kind lie in it.
 constexpr size_t HeaderBytes = 100;
@@ -89,19 +130,173 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString &path)
     }
     connection->mapHeader();
 
-    // The rollback journal keeps a closed database one plain file; a WAL file
-    // left beside it would be lost by a copy. Reading the schema also fails
-    // early on a file that only looks like a database.
+    // A lock is waited for a few seconds under the hourglass, then told.
+    sqlite3_busy_handler(connection->m_handle, &Connection::onBusy, connection.get());
+    if (Result<> s = connection->chooseJournal(); !s)
+        return fail(s.error());
+    // Reading the schema fails early on a file that only looks like a database.
     QSqlQuery query(connection->database());
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !query.next()
-        || query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
-        return connection->failure(query, QStringLiteral("open"));
-    }
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         return connection->failure(query, QStringLiteral("open"));
     }
     query.finish();
     return connection;
+}
+
+Result<> Connection::chooseJournal()
+{
+    // With the write-ahead log readers never block the writer nor the writer
+    // the readers, so one user's open edit does not stop another's saves.
+    // Where the folder or the file system cannot take it, the rollback
+    // journal serves. Either way SQLite removes the log when the last
+    // connection closes, and every copy goes through the backup (see
+    // copyDatabase), which takes what the log holds.
+    const bool wal = walPossible(m_path);
+    QSqlQuery query(database());
+    const QString wanted = wal ? QStringLiteral("wal") : QStringLiteral("delete");
+    if (query.exec(QStringLiteral("PRAGMA journal_mode=") + wanted) && query.next()) {
+        const QString mode = query.value(0).toString().toLower();
+        query.finish();
+        if (mode == wanted)
+            return {};
+    }
+    query.finish();
+    if (!wal)
+        return failure(query, QStringLiteral("open"));
+    // The file system refused the log after all: the journal works everywhere.
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=delete")) || !query.next()
+        || query.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return failure(query, QStringLiteral("open"));
+    query.finish();
+    return {};
+}
+
+int Connection::onBusy(void *context, int count)
+{
+    auto *connection = static_cast<Connection *>(context);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (count == 0) {
+        connection->m_waitStarted = now;
+        if (g_lockWaitNotifier)
+            g_lockWaitNotifier();
+    }
+    if (now - connection->m_waitStarted >= LockWaitMs)
+        return 0;
+    sqlite3_sleep(count < 10 ? 10 : 50);
+    return 1;
+}
+
+void Connection::closeForExit()
+{
+    if (!m_handle)
+        return;
+    // What is not committed is undone by the close, as by a kill.
+    while (sqlite3_stmt *statement = sqlite3_next_stmt(m_handle, nullptr))
+        sqlite3_finalize(statement);
+    sqlite3_close(m_handle);
+    m_handle = nullptr;
+}
+
+bool Connection::walMode() const
+{
+    QSqlQuery query(database());
+    const bool wal = query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next()
+                     && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    query.finish();
+    return wal;
+}
+
+Result<> Connection::beginWrite()
+{
+    while (m_openedLevels < transactionLevels) {
+        const int level = m_openedLevels + 1;
+        if (level == 1 && !sqlite3_get_autocommit(m_handle)) {
+            // A transaction that no level of ours began (none should be):
+            // it holds nothing of the program's, and would hold its lock.
+            (void)exec(QStringLiteral("ROLLBACK"));
+        }
+        const QString sql = level == 1 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepointName(level);
+        QSqlQuery query(database());
+        if (!query.exec(sql))
+            return failure(query, QStringLiteral("change"));
+        m_openedLevels = level;
+        if (level == 1)
+            m_wrote = false;
+    }
+    return {};
+}
+
+void Connection::releaseUnusedWrite()
+{
+    if (m_openedLevels == 0 || m_wrote)
+        return;
+    QSqlQuery query(database());
+    (void)query.exec(QStringLiteral("ROLLBACK"));
+    ++m_rollbacks;
+    m_openedLevels = 0;
+    settle();
+}
+
+Result<> Connection::endLevel(int level, bool commit, bool *undone)
+{
+    *undone = false;
+    Result<> result;
+    if (m_openedLevels >= level) {
+        const QString name = savepointName(level);
+        QStringList statements;
+        if (level == 1)
+            statements << (commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        else if (commit)
+            statements << QStringLiteral("RELEASE ") + name;
+        else
+            statements << QStringLiteral("ROLLBACK TO ") + name << QStringLiteral("RELEASE ") + name;
+        for (const QString &sql : std::as_const(statements)) {
+            if (sql.startsWith(QLatin1String("ROLLBACK")))
+                ++m_rollbacks;
+            QSqlQuery query(database());
+            if (!query.exec(sql)) {
+                result = failure(query, commit ? QStringLiteral("save the changes in")
+                                               : QStringLiteral("undo the changes in"));
+                break;
+            }
+        }
+        if (result) {
+            m_openedLevels = level - 1;
+        } else if (sqlite3_get_autocommit(m_handle)) {
+            // SQLite ended the transaction itself (as after a full disk):
+            // nothing of it is left to commit or undo.
+            *undone = commit && m_wrote;
+            m_openedLevels = 0;
+        } else {
+            // Refused, and still open in SQLite: the level stays, so that
+            // the program knows the transaction is open and can end it again.
+            return result;
+        }
+    }
+    transactionLevels = std::min(transactionLevels, level - 1);
+    if (m_openedLevels > transactionLevels)
+        m_openedLevels = transactionLevels;
+    settle();
+    return result;
+}
+
+void Connection::settle()
+{
+    const bool inSqlite = !sqlite3_get_autocommit(m_handle);
+    if (!inSqlite) {
+        if (m_openedLevels > 0)
+            m_openedLevels = 0; // SQLite ended it on its own
+        m_wrote = false;
+        return;
+    }
+    if (m_openedLevels == 0) {
+        // SQLite is inside a transaction the program believes ended: end it,
+        // so that its lock does not stop every other user.
+        ++m_rollbacks;
+        QSqlQuery query(database());
+        (void)query.exec(QStringLiteral("ROLLBACK"));
+        m_wrote = false;
+    }
 }
 
 void Connection::mapHeader()
@@ -145,12 +340,14 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-Result<> Connection::exec(const QString &sql, const QVariantList &values) const
+Result<> Connection::exec(const QString &sql, const QVariantList &values)
 {
     // Rows read before a rollback may be gone or changed back; the version
     // tells the recordsets not to reuse them.
     if (sql.startsWith(QLatin1String("ROLLBACK")))
         ++m_rollbacks;
+    if (Result<> s = beginWrite(); !s)
+        return s;
     QSqlQuery query(database());
     if (!query.prepare(sql))
         return failure(query, QStringLiteral("run a statement on"));
@@ -158,6 +355,7 @@ Result<> Connection::exec(const QString &sql, const QVariantList &values) const
         query.addBindValue(v);
     if (!query.exec())
         return failure(query, QStringLiteral("run a statement on"));
+    wrote();
     return {};
 }
 
@@ -167,15 +365,80 @@ Failure Connection::failure(const QSqlQuery &query, const QString &what) const
     QString detail = error.databaseText();
     if (detail.isEmpty())
         detail = error.text();
-    if (detail.isEmpty())
-        detail = QStringLiteral("unknown error");
-    return fail(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, detail));
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return failure(detail, what, known ? code : -1);
 }
 
-Failure Connection::failure(const QString &detail, const QString &what) const
+Failure Connection::failure(const QString &detail, const QString &what, int code) const
 {
-    return fail(QStringLiteral("Could not %1 the database '%2': %3.")
-                               .arg(what, m_path, detail.isEmpty() ? QStringLiteral("unknown error") : detail));
+    if (code < 0)
+        code = sqlite3_extended_errcode(m_handle);
+    const QString engine = detail.isEmpty() ? QStringLiteral("unknown error") : detail;
+    const QString reason = plainReason(code, m_path);
+    if (reason.isEmpty())
+        return fail(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, engine));
+    return fail(QStringLiteral("Could not %1 the database '%2': %3\nDetails: %4").arg(what, m_path, reason, engine));
+}
+
+void setWriteAheadLog(bool allowed)
+{
+    g_writeAheadLog = allowed;
+}
+
+void setLockWaitNotifier(LockWaitNotifier notifier)
+{
+    g_lockWaitNotifier = notifier;
+}
+
+QString plainReason(int code, const QString &path)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another user or program is changing the database. Wait a moment, then try again.");
+    case SQLITE_READONLY:
+        return QStringLiteral("the database cannot be changed there, because the file or its folder is read-only.");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full.");
+    case SQLITE_CANTOPEN: {
+        // Where the file opens but its journal cannot be made beside it.
+        const QFileInfo info(path);
+        if (info.exists() && (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()))
+            return plainReason(SQLITE_READONLY, path);
+        return {};
+    }
+    default:
+        return {};
+    }
+}
+
+Connection::Version Connection::walVersion(Version v) const
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return v;
+    // The first region of the log's index begins with two copies of its
+    // header; a writer changes them one after the other, so two equal
+    // copies are one whole header.
+    void volatile *region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+        return v;
+    unsigned char first[48];
+    unsigned char second[48];
+    std::memcpy(first, const_cast<const void *>(region), sizeof first);
+    std::memcpy(second, static_cast<const unsigned char *>(const_cast<const void *>(region)) + 48, sizeof second);
+    if (std::memcmp(first, second, sizeof first) != 0 || first[12] == 0)
+        return v; // being written, or not yet set up
+    quint32 change = 0;
+    quint32 salt = 0;
+    std::memcpy(&change, first + 8, sizeof change); // counts the commits
+    std::memcpy(&salt, first + 32, sizeof salt);    // a new one each time the log starts over
+    v.fileCounter = change;
+    v.walSalt = salt;
+    v.known = true;
+    return v;
 }
 
 Connection::Version Connection::version() const
@@ -194,8 +457,11 @@ Connection::Version Connection::version() const
         if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
             return v;
     }
-    // Bytes 18 and 19 are 1 for a rollback journal; in WAL mode the counter
-    // does not move on commit, so nothing read earlier is reused.
+    // Bytes 18 and 19 are 1 for a rollback journal, 2 for the write-ahead
+    // log, where the file's counter does not move on commit: there the
+    // log's index, shared by every connection, counts the commits.
+    if (header[18] == 2 && header[19] == 2)
+        return walVersion(v);
     if (header[18] != 1 || header[19] != 1)
         return v;
     v.fileCounter = (quint32(header[24]) << 24) | (quint32(header[25]) << 16) | (quint32(header[26]) << 8)
@@ -207,7 +473,7 @@ Connection::Version Connection::version() const
 bool Connection::onlyOwnWrite(const Version &before, const Version &after, qint64 rows) const
 {
     if (!before.known || !after.known || rows <= 0 || after.rollbacks != before.rollbacks
-        || after.ownChanges != before.ownChanges + rows)
+        || after.walSalt != before.walSalt || after.ownChanges != before.ownChanges + rows)
         return false;
     // Outside a transaction the write committed at once, moving the counter by one.
     const quint32 commits = sqlite3_get_autocommit(m_handle) ? 1 : 0;

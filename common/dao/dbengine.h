@@ -25,6 +25,10 @@ public:
     // CommitTrans or Rollback, through any recordset of any open database,
     // are committed or undone together; a transaction survives a data
     // control's Refresh. CommitTrans and Rollback without BeginTrans fail.
+    // A transaction takes the database's write lock only at its first store,
+    // so one that has only read keeps no one else waiting. A CommitTrans
+    // refused because another user holds the database leaves the
+    // transaction open (inTransaction() says so): commit again, or roll back.
     static Result<> BeginTrans();
     static Result<> CommitTrans();
     static Result<> Rollback();

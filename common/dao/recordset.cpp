@@ -4,8 +4,8 @@
 #include "fieldtype.h"
 #include "fieldvalue.h"
 #include "jetselect.h"
+#include "recordsetstatements.h"
 #include "sqlquote.h"
-
 #include "statement.h"
 
 #include <QSqlQuery>
@@ -13,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <map>
 
 namespace dao {
 
@@ -109,34 +108,6 @@ Result<std::unique_ptr<Recordset>> Recordset::open(const std::shared_ptr<Connect
         return fail(s.error());
     return rs;
 }
-
-// The statements a recordset runs again and again, prepared on first use.
-struct RecordsetStatements
-{
-    Statement readRange; // the rows of consecutive ids
-    Statement readList;  // the rows of up to WindowRows listed ids
-    Statement remove;
-    // INSERT and UPDATE by the set of fields they store ('1' for a stored field).
-    std::map<QByteArray, std::unique_ptr<Statement>> inserts;
-    std::map<QByteArray, std::unique_ptr<Statement>> updates;
-};
-
-namespace {
-
-// Rows read by one statement when a row becomes current. Large enough that a
-// walk through the records costs a statement every so many moves, small
-// enough that reading a window is not noticed on a single move.
-constexpr int WindowRows = 128;
-
-QString columnList(const QStringList &names)
-{
-    QStringList columns;
-    for (const QString &name : names)
-        columns.append(quoteIdentifier(name));
-    return columns.join(QStringLiteral(", "));
-}
-
-} // namespace
 
 Recordset::Recordset() = default;
 
@@ -315,9 +286,20 @@ Result<> Recordset::MovePrevious()
 
 Result<> Recordset::moveTo(int pos)
 {
+    const int was = m_pos;
+    const bool wasOnDeleted = m_onDeleted;
+    const QVariantList shown = m_values;
     m_pos = std::clamp(pos, -1, int(m_keys.size()));
     m_onDeleted = false;
     const Result<> s = loadCurrent();
+    if (!s && m_pos != was) {
+        // A record that cannot be read (another program holds the file) is
+        // not moved to: the recordset stays on the one it showed.
+        m_pos = was;
+        m_onDeleted = wasOnDeleted;
+        m_values = shown;
+        return s;
+    }
     notifyChanged();
     return s;
 }
@@ -349,11 +331,15 @@ Result<> Recordset::Edit()
                                               "it with CancelUpdate first."));
     if (!hasCurrent())
         return noCurrentRecord();
+    // What the user saw when the edit began: a store that would replace a
+    // record someone else has changed since is refused (see storeEdit).
+    const QVariantList shown = m_values;
     // Edit starts from the record as it is stored now.
     if (Result<> s = loadCurrent(); !s)
         return s;
     if (m_rowGone)
         return fail(QStringLiteral("The current record has been deleted."));
+    m_original = shown;
     m_editMode = EditInProgress;
     return {};
 }
@@ -394,11 +380,17 @@ Result<> Recordset::Delete()
         && !st.prepare(m_connection->handle(), QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                                    .arg(quoteIdentifier(m_table), m_rowid)))
         return m_connection->failure(st.error(), QStringLiteral("delete the record from"));
+    if (Result<> s = m_connection->beginWrite(); !s)
+        return s;
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
     st.bind(1, m_keys.at(m_pos));
-    if (QString error; !st.execute(&error))
-        return m_connection->failure(error, QStringLiteral("delete the record from"));
+    if (QString error; !st.execute(&error)) {
+        const Failure failure = m_connection->failure(error, QStringLiteral("delete the record from"));
+        m_connection->releaseUnusedWrite();
+        return failure;
+    }
+    m_connection->wrote();
 
     // The window follows the positions, which close up over the deleted one.
     if (m_pos < m_windowStart)
@@ -496,136 +488,6 @@ Result<> Recordset::storePending()
         return s;
     notifyChanged();
     return {};
-}
-
-Result<> Recordset::storeNew()
-{
-    const QByteArray mask = changedMask();
-    std::unique_ptr<Statement> &st = m_statements->inserts[mask];
-    if (!st) {
-        // SQLite would give a new row the id of a deleted last row; a row id
-        // this recordset once held must never name another record (after a
-        // Rollback the deleted row comes back under it), so the new id lies
-        // above every id the table and this recordset have had. It is
-        // computed inside the INSERT, so a store is one statement.
-        QStringList columns{m_rowid};
-        QStringList marks{QStringLiteral("max(coalesce((SELECT max(%1) FROM %2), 0), ?) + 1")
-                              .arg(m_rowid, quoteIdentifier(m_table))};
-        for (int i = 0; i < m_names.size(); ++i) {
-            if (mask.at(i) == '1') {
-                columns.append(quoteIdentifier(m_names.at(i)));
-                marks.append(QStringLiteral("?"));
-            }
-        }
-        if (Result<> s = prepareWrite(st, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                            .arg(quoteIdentifier(m_table), columns.join(QStringLiteral(", ")),
-                                                 marks.join(QStringLiteral(", "))),
-                                        QStringLiteral("store the new record in"));
-            !s)
-            return s;
-    }
-    const Connection::Version before = m_connection->version();
-    const bool fresh = before == m_windowVersion;
-    st->bind(1, m_highestRowid);
-    bindChanged(*st, 2, mask);
-    if (QString error; !st->execute(&error))
-        return m_connection->failure(error, QStringLiteral("store the new record in"));
-    const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
-    m_highestRowid = rowid;
-    // The new row lies past every position the window covers.
-    keepWindowAfterOwnWrite(before, fresh, sqlite3_changes64(m_connection->handle()));
-
-    const bool hadCurrent = !m_onDeleted && m_pos >= 0 && m_pos < m_keys.size();
-    m_keys.append(rowid);
-    m_editMode = EditNone;
-    // As in a dynaset, the record that was current before AddNew is current
-    // again; with none, the new record becomes current.
-    if (!hadCurrent) {
-        m_pos = m_keys.size() - 1;
-        m_onDeleted = false;
-    }
-    return loadCurrent();
-}
-
-Result<> Recordset::storeEdit()
-{
-    const QByteArray mask = changedMask();
-    if (!mask.contains('1')) {
-        m_editMode = EditNone;
-        return loadCurrent();
-    }
-    std::unique_ptr<Statement> &st = m_statements->updates[mask];
-    if (!st) {
-        QStringList sets;
-        for (int i = 0; i < m_names.size(); ++i) {
-            if (mask.at(i) == '1')
-                sets.append(quoteIdentifier(m_names.at(i)) + QStringLiteral(" = ?"));
-        }
-        if (Result<> s = prepareWrite(st, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                            .arg(quoteIdentifier(m_table), sets.join(QStringLiteral(", ")), m_rowid),
-                                        QStringLiteral("store the record in"));
-            !s)
-            return s;
-    }
-    const Connection::Version before = m_connection->version();
-    const bool fresh = before == m_windowVersion;
-    st->bind(bindChanged(*st, 1, mask), m_keys.at(m_pos));
-    if (QString error; !st->execute(&error))
-        return m_connection->failure(error, QStringLiteral("store the record in"));
-    const qint64 rows = sqlite3_changes64(m_connection->handle());
-    if (rows == 0)
-        return fail(QStringLiteral("The current record has been deleted."));
-
-    m_editMode = EditNone;
-    for (int i = 0; i < m_changed.size(); ++i)
-        m_changed[i] = false;
-    if (windowHolds(m_pos))
-        m_window[m_pos - m_windowStart] = m_values;
-    keepWindowAfterOwnWrite(before, fresh, rows);
-    // The record holds what was just stored; it is read again only when
-    // someone else may have changed it meanwhile.
-    if (m_windowVersion == m_connection->version() && windowHolds(m_pos))
-        return {};
-    return loadCurrent();
-}
-
-QByteArray Recordset::changedMask() const
-{
-    QByteArray mask(m_names.size(), '0');
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (m_changed.at(i))
-            mask[i] = '1';
-    }
-    return mask;
-}
-
-int Recordset::bindChanged(Statement &st, int first, const QByteArray &mask) const
-{
-    for (int i = 0; i < m_names.size(); ++i) {
-        if (mask.at(i) == '1')
-            st.bind(first++, m_values.at(i));
-    }
-    return first;
-}
-
-Result<> Recordset::prepareWrite(std::unique_ptr<Statement> &st, const QString &sql, const QString &what) const
-{
-    st = std::make_unique<Statement>();
-    if (!st->prepare(m_connection->handle(), sql)) {
-        const QString error = st->error();
-        st.reset(); // prepared again on the next store
-        return m_connection->failure(error, what);
-    }
-    return {};
-}
-
-void Recordset::keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows)
-{
-    const Connection::Version after = m_connection->version();
-    if (windowWasFresh && m_connection->onlyOwnWrite(before, after, rows))
-        m_windowVersion = after;
-    else
-        m_windowVersion = Connection::Version();
 }
 
 bool Recordset::windowHolds(int pos) const

@@ -110,6 +110,10 @@ public:
 
     void setObserver(RecordsetObserver *observer) { m_observer = observer; }
 
+    // True when the last store of an edit was refused because another user
+    // had changed the record since the edit began.
+    bool changedByOther() const { return m_changedByOther; }
+
 private:
     Recordset();
 
@@ -122,6 +126,7 @@ private:
     Result<> storePending();
     Result<> storeNew();
     Result<> storeEdit();
+    Result<> checkUnchangedByOthers();
     Result<> loadCurrent();
     Result<> moveTo(int pos);
     void notifyChanged();
@@ -149,6 +154,8 @@ private:
     bool m_onDeleted = false;
 
     QVariantList m_values;
+    QVariantList m_original; // the record as shown when the pending Edit began
+    bool m_changedByOther = false;
     QList<bool> m_changed;
     bool m_rowGone = false;
 

@@ -41,7 +41,8 @@ QString errorText(sqlite3 *db, int code)
 void removeTemporary(const QString &path)
 {
     QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 } // namespace
@@ -59,9 +60,17 @@ Result<> copyDatabase(const QString &from, const QString &to)
         return failure(QStringLiteral("it is not a database that this program can open"));
 
     Handle source;
-    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source.db, SQLITE_OPEN_READONLY, nullptr);
+    // Opened for writing where the file allows it, though only read: the
+    // last connection to a database in WAL mode folds the log back into the
+    // file when it closes, which a read-only one cannot do, leaving the log
+    // behind. query_only keeps it from changing anything.
+    const QFileInfo sourceInfo(from);
+    const bool writable = sourceInfo.isWritable() && QFileInfo(sourceInfo.absolutePath()).isWritable();
+    int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &source.db,
+                             writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
         return failure(fileproblem::reading(from, errorText(source.db, rc)));
+    sqlite3_exec(source.db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
 
     // The temporary file is made here rather than by SQLite, so that a
     // folder that cannot be written says why in the system's own words.
@@ -109,6 +118,14 @@ Result<> copyDatabase(const QString &from, const QString &to)
                   : fileproblem::writing(to, errorText(target.db, stepped));
     else if (rc != SQLITE_OK)
         why = fileproblem::writing(to, errorText(target.db, rc));
+    // The pages carry the source's journal kind; the copy is a closed
+    // database, one plain file wherever it goes (a folder that cannot take
+    // a write-ahead log could not even read one in that mode).
+    if (why.isEmpty()) {
+        rc = sqlite3_exec(target.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            why = fileproblem::writing(to, errorText(target.db, rc));
+    }
     sqlite3_close_v2(target.db);
     target.db = nullptr;
     if (!why.isEmpty()) {

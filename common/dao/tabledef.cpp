@@ -82,12 +82,15 @@ Result<> TableDef::appendField(const QString &name, int type)
                                        .arg(m_name, name));
     }
 
+    if (Result<> s = m_connection->beginWrite(); !s)
+        return s;
     QSqlQuery query(m_connection->database());
     const QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                             .arg(quoteIdentifier(m_name), quoteIdentifier(name), FieldTypes::columnDefinition(type));
     if (!query.exec(sql))
         return m_connection->failure(query, QStringLiteral("add the field '%1' to").arg(name));
     query.finish();
+    m_connection->wrote();
     return refresh();
 }
 

@@ -27,7 +27,13 @@ public:
         if (!m_open)
             return fail(m_begin.ok() ? QStringLiteral("the transaction has already ended") : m_begin.error());
         m_open = false;
-        return DBEngine::CommitTrans();
+        const int level = DBEngine::transactionLevel();
+        Result<> committed = DBEngine::CommitTrans();
+        // A commit refused as busy leaves the level open; this scope ends
+        // here, so what it began is undone rather than left holding a lock.
+        if (!committed && DBEngine::transactionLevel() >= level)
+            (void)DBEngine::Rollback();
+        return committed;
     }
     Result<> rollback()
     {

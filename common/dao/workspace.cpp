@@ -8,15 +8,6 @@
 
 namespace dao {
 
-namespace {
-
-QString savepoint(int level)
-{
-    return QStringLiteral("krv_trans_%1").arg(level);
-}
-
-} // namespace
-
 Workspace &Workspace::instance()
 {
     // Never destroyed: connections still open when the program ends are left
@@ -71,13 +62,19 @@ Result<std::shared_ptr<Connection>> Workspace::connect(const QString &path)
     return connection;
 }
 
+void Workspace::closeAllForExit()
+{
+    for (const auto &weak : std::as_const(m_open)) {
+        if (auto c = weak.lock())
+            c->closeForExit();
+    }
+}
+
 Result<> Workspace::join(Connection &connection, int upToLevel)
 {
-    while (connection.transactionLevels < upToLevel) {
-        if (Result<> s = connection.exec(QStringLiteral("SAVEPOINT ") + savepoint(connection.transactionLevels + 1)); !s)
-            return s;
-        ++connection.transactionLevels;
-    }
+    // The levels are begun in SQLite only before the connection's first
+    // write under them (Connection::beginWrite).
+    connection.transactionLevels = std::max(connection.transactionLevels, upToLevel);
     return {};
 }
 
@@ -90,20 +87,8 @@ Result<> Workspace::beginTrans()
     }
     const int level = m_level + 1;
     for (const auto &c : open) {
-        if (Result<> s = join(*c, level); !s) {
-            // Leave every connection at the level it had.
-            for (const auto &undo : open) {
-                while (undo->transactionLevels > m_level) {
-                    // The failure to begin is what is told; undoing the
-                    // levels just begun is all that can be done here.
-                    const QString name = savepoint(undo->transactionLevels);
-                    (void)undo->exec(QStringLiteral("ROLLBACK TO ") + name);
-                    (void)undo->exec(QStringLiteral("RELEASE ") + name);
-                    --undo->transactionLevels;
-                }
-            }
+        if (Result<> s = join(*c, level); !s)
             return s;
-        }
     }
     m_level = level;
     for (const auto &c : open) {
@@ -113,52 +98,44 @@ Result<> Workspace::beginTrans()
     return {};
 }
 
+Result<> Workspace::endLevel(bool commit)
+{
+    Result<> result;
+    bool undone = false;
+    bool stillOpen = false;
+    for (const auto &c : m_inTransaction) {
+        if (c->transactionLevels < m_level)
+            continue;
+        bool lost = false;
+        if (Result<> s = c->endLevel(m_level, commit, &lost); !s && result)
+            result = s;
+        undone = undone || lost;
+        // A commit refused as busy leaves the level open in SQLite, and so
+        // in the program: it can be committed again, or rolled back.
+        stillOpen = stillOpen || c->transactionLevels >= m_level;
+    }
+    if (undone && !result.ok())
+        result = fail(result.error() + QStringLiteral("\nThe changes were undone."));
+    if (!stillOpen) {
+        --m_level;
+        if (m_level == 0)
+            m_inTransaction.clear(); // closes the connections no one else holds
+    }
+    return result;
+}
+
 Result<> Workspace::commitTrans()
 {
     if (m_level == 0)
         return fail(QStringLiteral("CommitTrans was called without BeginTrans."));
-    Result<> result;
-    const QString name = savepoint(m_level);
-    for (const auto &c : m_inTransaction) {
-        if (c->transactionLevels < m_level)
-            continue;
-        if (Result<> s = c->exec(QStringLiteral("RELEASE ") + name); !s) {
-            // A level that cannot be committed is undone rather than left
-            // open, so that no transaction outlives its CommitTrans; the
-            // failure to commit is what is told.
-            (void)c->exec(QStringLiteral("ROLLBACK TO ") + name);
-            (void)c->exec(QStringLiteral("RELEASE ") + name);
-            if (result)
-                result = fail(s.error() + QStringLiteral(" The changes were undone."));
-        }
-        --c->transactionLevels;
-    }
-    --m_level;
-    if (m_level == 0)
-        m_inTransaction.clear(); // closes the connections no one else holds
-    return result;
+    return endLevel(true);
 }
 
 Result<> Workspace::rollback()
 {
     if (m_level == 0)
         return fail(QStringLiteral("Rollback was called without BeginTrans."));
-    Result<> result;
-    const QString name = savepoint(m_level);
-    for (const auto &c : m_inTransaction) {
-        if (c->transactionLevels < m_level)
-            continue;
-        Result<> s = c->exec(QStringLiteral("ROLLBACK TO ") + name);
-        if (s)
-            s = c->exec(QStringLiteral("RELEASE ") + name);
-        if (!s && result)
-            result = s;
-        --c->transactionLevels;
-    }
-    --m_level;
-    if (m_level == 0)
-        m_inTransaction.clear();
-    return result;
+    return endLevel(false);
 }
 
 } // namespace dao

@@ -16,7 +16,11 @@ class Connection;
 // files are open, so that every opener of one file shares one connection, and
 // that owns the transaction spanning all of them.
 //
-// Transactions are SQLite savepoints named by level, so they nest. Each
+// Transactions are SQLite savepoints named by level, so they nest; each
+// connection begins its levels in SQLite at its first write (see
+// Connection::beginWrite). After a commit or rollback the workspace's level
+// is what SQLite holds: a commit refused because another user holds the
+// database leaves the transaction open, so it can be committed again. Each
 // connection that takes part holds a reference from the transaction while it
 // is open: a data control's Refresh drops its old recordset and opens a new
 // one, and the connection (with the transaction inside it) must survive that.
@@ -32,6 +36,11 @@ public:
     // The key under which a path's connection is shared.
     static QString key(const QString &path);
 
+    // Closes every connection as the program ends at once, so that SQLite
+    // folds each write-ahead log back into its file and removes it. Nothing
+    // of the engine may be used afterwards.
+    void closeAllForExit();
+
     Result<> beginTrans();
     Result<> commitTrans();
     Result<> rollback();
@@ -40,6 +49,7 @@ public:
 private:
     Workspace() = default;
     Result<> join(Connection &connection, int upToLevel);
+    Result<> endLevel(bool commit);
 
     QHash<QString, std::weak_ptr<Connection>> m_open;
     std::vector<std::shared_ptr<Connection>> m_inTransaction;

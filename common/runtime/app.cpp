@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "helpwindow.h"
+#include "workspace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,6 +138,9 @@ void endProgram()
         return;
     }
     std::fflush(nullptr);
+    // The databases are closed as SQLite expects, so that none is left with
+    // its write-ahead log beside it.
+    dao::Workspace::instance().closeAllForExit();
     ::_exit(0);
 }
 

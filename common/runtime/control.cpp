@@ -5,6 +5,7 @@
 #include "twips.h"
 #include "vbcolor.h"
 
+#include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,19 @@ protected:
             setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
             setSelectedSection(sectionAt(0));
         }
+        // Deleting the whole date, or the last of its digits, leaves the
+        // picker without a value (the editor alone would bring the date back
+        // when the focus leaves it): nothing is searched for or stored then.
+        const bool erasing = !isReadOnly() && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace);
+        const bool wholeSelected = erasing && lineEdit()->selectedText() == lineEdit()->text();
         QDateTimeEdit::keyPressEvent(e);
+        if (erasing && !empty()) {
+            bool digits = false;
+            for (const QChar ch : lineEdit()->text())
+                digits = digits || ch.isDigit();
+            if (wholeSelected || !digits)
+                setDateTime(minimumDateTime());
+        }
     }
 
     void mousePressEvent(QMouseEvent *e) override
@@ -675,9 +688,40 @@ void Control::deliverMouse(int kind, int btn, int shift, QPointF pos)
     }
 }
 
+bool Control::refusesWhileLocked(QObject *watched, QEvent *event) const
+{
+    // Editors that are read-only already take the keys and the mouse for
+    // selecting and copying; the others would change their value.
+    QWidget *w = m_widget.data();
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+        return false;
+    if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->lineEdit() && watched == combo->lineEdit()) {
+        // Its text can be selected and copied; the arrow keys would choose another item.
+        const bool arrow = event->type() == QEvent::KeyPress
+                           && (static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Up
+                               || static_cast<const QKeyEvent *>(event)->key() == Qt::Key_Down);
+        return arrow || event->type() == QEvent::Wheel;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        return key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab && !key->matches(QKeySequence::Copy);
+    }
+    default:
+        return false;
+    }
+}
+
 bool Control::eventFilter(QObject *watched, QEvent *event)
 {
     const auto t = event->type();
+    if (m_locked && refusesWhileLocked(watched, event))
+        return true;
     // A design-time control shows only the menu its handlers show; the
     // widget's own (Copy, Select All, Step up) would come up after it, and
     // on a date picker would change the date that is saved.

@@ -204,6 +204,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool refusesWhileLocked(QObject *watched, QEvent *event) const;
 
 private:
     void createWidget(QWidget *container);

@@ -6,6 +6,8 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -153,10 +155,18 @@ void Control::applyAutoSize()
 void Control::setLocked(bool l)
 {
     m_locked = l;
+    // A locked control shows its value, which can be selected and copied,
+    // but not changed: the text editors and the date picker have a read-only
+    // state of their own; the others refuse the input that would change
+    // them (see eventFilter).
     if (auto *e = qobject_cast<QLineEdit *>(m_widget.data()))
         e->setReadOnly(l);
     if (auto *e = qobject_cast<QPlainTextEdit *>(m_widget.data()))
         e->setReadOnly(l);
+    if (auto *e = qobject_cast<QAbstractSpinBox *>(m_widget.data()))
+        e->setReadOnly(l);
+    if (auto *c = qobject_cast<QComboBox *>(m_widget.data()); c && c->lineEdit())
+        c->lineEdit()->setReadOnly(l);
 }
 
 void Control::setBorderStyle(int b)

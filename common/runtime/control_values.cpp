@@ -1,9 +1,10 @@
 #include "control.h"
 
+#include "files.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -156,13 +157,12 @@ bool Control::Selected(int i) const
 
 bool Control::LoadPicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage img = reader.read();
-    if (img.isNull())
+    // A pipe or a device named as a picture is a picture that does not load.
+    const Result<QImage> img = readPicture(path);
+    if (!img)
         return false;
     m_picturePath = path;
-    setPicture(QPixmap::fromImage(img));
+    setPicture(QPixmap::fromImage(*img));
     return true;
 }
 

@@ -14,10 +14,13 @@
 #include <QImageReader>
 #include <QThread>
 
+#include <memory>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,31 +43,74 @@ Result<> copyFile(const QString &from, const QString &to)
 
 namespace {
 
-// The file's bytes when they read whole as a picture.
+QString notAPicture()
+{
+    return QStringLiteral("it is not a picture that can be loaded");
+}
+
+// `path` opened for reading as a picture when it is a plain file, after links. The open
+// itself never waits: a pipe without a writer or a device is looked at
+// through a descriptor that does not block, and let go unread.
+Result<std::unique_ptr<QFile>> openPictureFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return fail(fileproblem::reading(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        // A folder says so; a device, a pipe or a socket is a picture that
+        // does not load.
+        return fail(S_ISDIR(st.st_mode) ? fileproblem::reading(path, QString()) : notAPicture());
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(fileproblem::reading(path, file->errorString()));
+    }
+    return file;
+}
+
+// The file's bytes when they read whole as a picture. Only a plain file
+// whose start names a picture type is read whole: a large file of another
+// kind never is.
 Result<QByteArray> pictureBytes(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return fail(fileproblem::reading(path, QString()));
-    // Only a plain file whose start names a picture type is read whole: a
-    // device, a pipe or a large file of another kind never is.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    if (!info.isFile() || !reader.canRead())
-        return fail(QStringLiteral("it is not a picture that can be loaded"));
-    reader.setDevice(nullptr);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    Result<std::unique_ptr<QFile>> opened = openPictureFile(path);
+    if (!opened)
+        return fail(opened.error());
+    QFile &f = **opened;
+    {
+        QImageReader reader(&f);
+        reader.setDecideFormatFromContent(true);
+        if (!reader.canRead())
+            return fail(notAPicture());
+    }
+    if (!f.seek(0))
         return fail(fileproblem::reading(path, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return fail(fileproblem::reading(path, f.errorString()));
     if (QImage::fromData(bytes).isNull())
-        return fail(QStringLiteral("it is not a picture that can be loaded"));
+        return fail(notAPicture());
     return bytes;
 }
 
 } // namespace
+
+Result<QImage> readPicture(const QString &path)
+{
+    Result<std::unique_ptr<QFile>> opened = openPictureFile(path);
+    if (!opened)
+        return fail(opened.error());
+    QImageReader reader(opened->get());
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return fail(notAPicture());
+    return image;
+}
 
 Result<> copyPicture(const QString &from, const QString &to)
 {

@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@ Result<> copyFile(const QString &from, const QString &to);
 // another kind of file along. The bytes that were read and checked are the
 // ones written, atomically; a copy onto itself does nothing.
 Result<> copyPicture(const QString &from, const QString &to);
+// Reads a picture from a plain file only: a pipe, a device, a socket or a
+// folder (or a link to one) is never opened for reading, since a picture
+// reader would wait on it for ever. The error says why nothing was read.
+Result<QImage> readPicture(const QString &path);
 // Deletes every file of a folder matching a pattern ("*.*": all); folders stay.
 Result<> deleteFiles(const QString &folder, const QString &pattern = QStringLiteral("*.*"));
 

@@ -105,6 +105,15 @@ struct Printer::Document {
             QFile::remove(temporary);
         }
     }
+    // A document given up without its end, by the program's end among
+    // others, leaves no temporary behind; one put in place has none left.
+    ~Document()
+    {
+        if (painter.isActive())
+            painter.end();
+        pdf.reset();
+        dropFile();
+    }
 };
 
 Printer::Printer() : m_fontName(fixedPitchFace()) {}
@@ -216,11 +225,21 @@ Result<> Printer::begin()
         }
         if (!QFileInfo(doc->folder).isDir())
             return fail(fileproblem::writing(doc->target, QString()));
+        // What earlier prints killed before their end left behind: in the
+        // printed folder those of every record print, elsewhere those of
+        // the one file.
+        if (dest.pdfFile.isEmpty())
+            safefile::removeStaleTemporaries(doc->folder, [](const QString &of) {
+                return of.endsWith(QLatin1String(".pdf"));
+            });
+        else
+            safefile::removeStaleTemporaries(doc->target);
         doc->temporary = safefile::temporaryPathBeside(doc->target);
         doc->file = std::make_unique<QFile>(doc->temporary);
         if (!doc->file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return fail(QStringLiteral("%1 cannot be written: %2")
                             .arg(doc->target, fileproblem::writing(doc->target, doc->file->errorString())));
+        safefile::holdTemporary(doc->file->handle());
         doc->pdf = std::make_unique<QPdfWriter>(doc->file.get());
         doc->pdf->setPageLayout(layout);
         doc->pdf->setTitle(m_docName);

@@ -128,6 +128,65 @@ private slots:
         }
     }
 
+    // The limit counts the controls of every kind together: each is a
+    // widget that the form paints among its siblings.
+    void theControlLimitCountsEveryKind_data()
+    {
+        QTest::addColumn<int>("textboxes");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("at the limit") << 5000 << 5000 << QString();
+        QTest::newRow("one past it")
+            << 5000 << 5001
+            << QStringLiteral("The project file p.dbd cannot be read: it holds 10001 controls, more than the 10000 "
+                              "that one form can show");
+    }
+
+    void theControlLimitCountsEveryKind()
+    {
+        QFETCH(int, textboxes);
+        QFETCH(int, frames);
+        QFETCH(QString, error);
+        QByteArray bytes = "\"[Form Size]\"\r\n4425\r\n9885\r\n";
+        for (int i = 0; i < textboxes; ++i)
+            bytes += "\"[Textbox]\"\r\n\"\"\r\n1\r\n2\r\n3\r\n4\r\n0\r\n";
+        for (int i = 0; i < frames; ++i)
+            bytes += "\"[Radio Frame]\"\r\n1\r\n2\r\n3\r\n4\r\n";
+        const Result<Design> r = readCheckedDesign(bytes, QStringLiteral("p.dbd"));
+        QCOMPARE(r.error(), error);
+        QCOMPARE(controlCount(r ? *r : *parse(bytes)), qsizetype(textboxes + frames));
+    }
+
+    // Names Save As and Create refuse: no name once the extension is off,
+    // or a character the file cannot store.
+    void projectNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("problem");
+        const QString none = QStringLiteral("without its extension it is empty, \".\" or \"..\"");
+        QTest::newRow("plain") << u"orders.dbd"_s << u"orders"_s << QString();
+        QTest::newRow("brackets and a star") << u"b[1]*.dbd"_s << u"b[1]*"_s << QString();
+        QTest::newRow("dots inside") << u"a..b.dbd"_s << u"a..b"_s << QString();
+        QTest::newRow("empty") << QString() << QString() << none;
+        QTest::newRow("the extension alone") << u".dbd"_s << QString() << none;
+        QTest::newRow("one dot") << u"..dbd"_s << u"."_s << none;
+        QTest::newRow("two dots") << u"...dbd"_s << u".."_s << none;
+        QTest::newRow("a line break") << u"a\nb.dbd"_s << u"a\nb"_s
+                                      << QStringLiteral("it holds a line break, which the project file cannot store");
+    }
+
+    void projectNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QFETCH(QString, problem);
+        QCOMPARE(projectName(title), name);
+        QCOMPARE(projectNameProblem(title),
+                 problem.isEmpty() ? QString()
+                                   : QStringLiteral("The file name %1 cannot name a project: %2").arg(title, problem));
+    }
+
     void bareNames()
     {
         QCOMPARE(bareFileName(QStringLiteral("C:\\pics\\a.bmp")), QStringLiteral("a.bmp"));

@@ -533,6 +533,12 @@ void tst_quotedvalue::wrongForms_data()
                                        << "line 1: expected a date, found 12";
     QTest::newRow("text for a date") << QByteArray("\"soon\"\r\n") << 0 << Form::Date
                                      << "line 1: expected a date, found \"soon\"";
+    // A NUL would end the message where it stands.
+    QTest::newRow("a NUL in a number") << QByteArray("7\0 00\r\n", 7) << 0 << Form::Int16
+                                       << "line 1: expected a number, found 7<U+0000> 00";
+    QTest::newRow("control characters in a text")
+        << QByteArray("\"a\tb\x1b[0m\r\n") << 0 << Form::String
+        << "line 1: expected a text, found \"a<U+0009>b<U+001B>[0m";
     QTest::newRow("long line cut short") << QByteArray(60, 'x') + "\r\n" << 0 << Form::Single
                                          << u"line 1: expected a number, found "_s + QString(40, u'x') + u"..."_s;
 }
@@ -612,7 +618,7 @@ void tst_quotedvalue::unstorableValues_data()
     QTest::newRow("double quote") << QVariant(QStringLiteral("say \"hi\"")) << QByteArray("\"say 'hi'\"")
                                   << "line 2: cannot store the text \"say \"hi\"\": it holds a double quote";
     QTest::newRow("line break") << QVariant(QStringLiteral("a\r\nb")) << QByteArray("\"a  b\"")
-                                << "line 2: cannot store the text \"a\r\nb\": it holds a line break";
+                                << "line 2: cannot store the text \"a<U+000D><U+000A>b\": it holds a line break";
     QTest::newRow("arrow") << QVariant(QStringLiteral("5 \u2192")) << QByteArray("\"5 ?\"")
                            << QStringLiteral("line 2: cannot store the text \"5 \u2192\": it holds a "
                                              "character outside Windows-1252 (U+2192)");

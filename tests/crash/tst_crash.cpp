@@ -62,9 +62,17 @@ class tst_crash : public QObject
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
     }
 
+    // A write-ahead log that a killed (or still open) writer left beside
+    // its database is part of it: SQLite reads it and folds it in.
     static QStringList filesIn(const QString &folder)
     {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList files = all;
+        files.removeIf([&](const QString &name) {
+            return (name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")))
+                   && all.contains(name.chopped(4));
+        });
+        return files;
     }
 
     // Opens a database past the engine; the connection goes with the scope.
@@ -170,6 +178,11 @@ private slots:
                      qPrintable(QStringLiteral("run %1, killed after %2 ms: the project file is neither design (%3 bytes)")
                                     .arg(run).arg(waited).arg(now.size())));
         }
+        // Each save clears the temporary that the killed one before it left
+        // beside the file: after one more, the folder holds no working file.
+        QVERIFY(projectfile::saveFile(target, design(2000, QStringLiteral("New"))));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 QStringList({QStringLiteral("a.dbd"), QStringLiteral("b.dbd"), QStringLiteral("p.dbd")}));
     }
 
     void conversionIsWholeOrNotDone()

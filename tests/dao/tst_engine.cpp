@@ -1,5 +1,8 @@
 #include "helper_daotest.h"
 
+#include "connection.h"
+#include "workspace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +24,7 @@ private slots:
     void openForeignFile_data();
     void openForeignFile();
     void openWithoutTable1();
+    void walDatabaseBecomesOneFile_data();
     void walDatabaseBecomesOneFile();
     void fileCanBeDeletedAfterClose();
     void replacedFileIsNotReadThroughOldConnection();
@@ -108,10 +112,22 @@ void tst_engine::openWithoutTable1()
     QCOMPARE(dc.recordset(), nullptr);
 }
 
+void tst_engine::walDatabaseBecomesOneFile_data()
+{
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::addColumn<QString>("openMode");
+    QTest::newRow("write-ahead log") << true << QStringLiteral("wal");
+    QTest::newRow("rollback journal") << false << QStringLiteral("delete");
+}
+
 void tst_engine::walDatabaseBecomesOneFile()
 {
-    // A file another program left in WAL mode is switched to the rollback
-    // journal, so that once closed it is one plain file again.
+    // Where the folder allows it a database is used with the write-ahead
+    // log, and otherwise with the journal (a file another program left in
+    // WAL mode is switched back); once closed it is one plain file again.
+    QFETCH(bool, writeAheadLog);
+    QFETCH(QString, openMode);
+    setWriteAheadLog(writeAheadLog);
     const QString p = path(QStringLiteral("wal.mdb"));
     QVERIFY(DBEngine::createTemplate(p));
     QCOMPARE(rawExec(p, QStringLiteral("PRAGMA journal_mode=WAL")), QString());
@@ -125,8 +141,15 @@ void tst_engine::walDatabaseBecomesOneFile()
         QVERIFY(rs->AddNew());
         QVERIFY(rs->setValue(0, 1));
         QVERIFY(rs->Update());
-        QVERIFY(!QFile::exists(p + QStringLiteral("-wal")));
+        QCOMPARE(QFile::exists(p + QStringLiteral("-wal")), writeAheadLog);
+        auto connection = opened(Workspace::instance().connect(p), &status);
+        QVERIFY(connection);
+        QCOMPARE(connection->walMode(), writeAheadLog);
+        QCOMPARE(rawRows(p, QStringLiteral("PRAGMA journal_mode")).value(0).value(0).toString(), openMode);
+        // Another program reads what is committed, wherever it lies.
+        QCOMPARE(rawRows(p, QStringLiteral("SELECT recnumber FROM table1")), QList<QVariantList>({{1}}));
     }
+    setWriteAheadLog(true);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("wal.mdb")}));
     QCOMPARE(storedRecnumbers(p), QList<int>({1}));
 }

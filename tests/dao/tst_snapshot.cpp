@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -43,6 +44,11 @@ class tst_snapshot : public QObject
     }
 
 private slots:
+    // The cases below are about the rollback journal, where a writer's lock
+    // keeps the copy out; the write-ahead log has its own case at the end.
+    void initTestCase() { dao::setWriteAheadLog(false); }
+    void cleanupTestCase() { dao::setWriteAheadLog(true); }
+
     void init()
     {
         for (const QString &f : files())
@@ -184,6 +190,55 @@ private slots:
                                 .arg(path(source), path(target), why.contains(QLatin1String("%1")) ? why.arg(m_dir.path()) : why));
         QCOMPARE(files(), before);
         QCOMPARE(bytesOf(path(QStringLiteral("copy.mdb"))), earlier);
+    }
+
+    void aCopyTakesWhatTheLogHolds()
+    {
+        // Committed records still in the write-ahead log of an open database,
+        // and a change another writer has not committed: the copy holds the
+        // first and not the second, and is one plain file in journal mode.
+        dao::setWriteAheadLog(true);
+        makeSource(QStringLiteral("source.mdb"));
+        Result<> status;
+        auto db = opened(dao::DBEngine::OpenDatabase(path(QStringLiteral("source.mdb"))), &status);
+        QVERIFY2(db, qPrintable(status.error()));
+        auto connection = opened(dao::Workspace::instance().connect(path(QStringLiteral("source.mdb"))), &status);
+        QVERIFY(connection->walMode());
+        QVERIFY(connection->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0")));
+        {
+            auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
+            QVERIFY(rs->AddNew());
+            QVERIFY(rs->setValue(QStringLiteral("recnumber"), 3));
+            QVERIFY(rs->setValue(QStringLiteral("Name"), QStringLiteral("three")));
+            QVERIFY(rs->Update());
+        }
+        QVERIFY(QFileInfo(path(QStringLiteral("source.mdb-wal"))).size() > 0);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            other.setDatabaseName(path(QStringLiteral("source.mdb")));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE table1 SET Name = 'pending'")));
+
+            const Result<> r = dao::copyDatabase(path(QStringLiteral("source.mdb")), path(QStringLiteral("copy.mdb")));
+            QVERIFY2(r, qPrintable(r.error()));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QCOMPARE(files(), QStringList({QStringLiteral("copy.mdb"), QStringLiteral("source.mdb"),
+                                       QStringLiteral("source.mdb-shm"), QStringLiteral("source.mdb-wal")}));
+        QCOMPARE(integrity(path(QStringLiteral("copy.mdb"))), QStringLiteral("ok"));
+        QCOMPARE(rawRows(path(QStringLiteral("copy.mdb")), QStringLiteral("PRAGMA journal_mode")),
+                 QList<QVariantList>({{QStringLiteral("delete")}}));
+        QCOMPARE(rawRows(path(QStringLiteral("copy.mdb")), QStringLiteral("SELECT recnumber, Name FROM table1")),
+                 QList<QVariantList>({{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QStringLiteral("three")}}));
+        connection.reset();
+        db.reset();
+        dao::setWriteAheadLog(false);
+        QCOMPARE(files(), QStringList({QStringLiteral("copy.mdb"), QStringLiteral("source.mdb")}));
     }
 
     void aCopyOntoItselfLeavesTheFile()

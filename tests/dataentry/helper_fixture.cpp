@@ -241,7 +241,15 @@ QByteArray fileBytes(const QString &path)
 
 QStringList filesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    // A database open in the engine has its write-ahead log beside it until
+    // it is closed; a log whose database is closed is a file left behind.
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    files.removeIf([&](const QString &name) {
+        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+            return false;
+        return dao::DBEngine::isOpen(QDir(folder).filePath(name.chopped(4)));
+    });
+    return files;
 }
 
 void unloadForms()

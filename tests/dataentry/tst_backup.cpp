@@ -504,6 +504,29 @@ private slots:
                  Rows({{1, QStringLiteral("first")}, {2, QStringLiteral("second")}}));
     }
 
+    // A back-up killed part-way leaves its temporaries in the target folder;
+    // the next one clears those of its own files, matched by name as text
+    // (a "[" in a name is no pattern), and leaves everything else.
+    void aKilledBackUpsTemporariesAreCleared()
+    {
+        addSimple(QStringLiteral("b[1]"), {{1, QStringLiteral("first")}});
+        const QStringList stale = {QStringLiteral(".b[1].mdb.0badf00d.tmp"), QStringLiteral(".b[1].mdb.0badf00d.tmp-journal"),
+                                   QStringLiteral(".b[1].dbd.12345678.tmp")};
+        const QStringList kept = {QStringLiteral(".b1.mdb.0badf00d.tmp"), QStringLiteral(".other.mdb.0badf00d.tmp"),
+                                  QStringLiteral("notes.txt")};
+        for (const QString &n : stale + kept) {
+            QFile f(inTarget(n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left by a killed run");
+        }
+        backUp({QStringLiteral("b[1].dbd")}, m_target->path());
+        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+        QStringList left = kept + QStringList({QStringLiteral("b[1].dbd"), QStringLiteral("b[1].mdb")});
+        left.sort();
+        QCOMPARE(filesIn(m_target->path()), left);
+        QCOMPARE(tableOf(inTarget(QStringLiteral("b[1].mdb"))), Rows({{1, QStringLiteral("first")}}));
+    }
+
     void aDriveThatCannotBeOpenedPutsTheListBack()
     {
         QTemporaryDir data;

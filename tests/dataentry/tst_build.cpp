@@ -9,6 +9,8 @@
 #include "toolbar.h"
 #include "twips.h"
 #include "appfolder.h"
+#include "crafted.h"
+#include "projectfile.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -451,14 +455,18 @@ private slots:
     void aMissingPictureStillShowsTheRecords_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("picture missing") << QStringLiteral("no picture");
-        QTest::newRow("picture not a picture") << QStringLiteral("not a picture");
-        QTest::newRow("picture cut short") << QStringLiteral("short picture");
+        QTest::addColumn<QString>("why");
+        const QString notAPicture = QStringLiteral("it is not a picture that can be loaded");
+        QTest::newRow("picture missing") << QStringLiteral("no picture") << QStringLiteral("the file does not exist");
+        QTest::newRow("picture not a picture") << QStringLiteral("not a picture") << notAPicture;
+        QTest::newRow("picture cut short") << QStringLiteral("short picture") << notAPicture;
+        QTest::newRow("picture a link to a text") << QStringLiteral("link") << notAPicture;
     }
 
     void aMissingPictureStillShowsTheRecords()
     {
         QFETCH(QString, fault);
+        QFETCH(QString, why);
         projectfile::Design d = everyKind();
         projectfile::Image second = d.images.at(0);
         second.fileName = QStringLiteral("gone.png");
@@ -475,6 +483,13 @@ private slots:
             QFile f(pic);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("not a picture");
+        } else if (fault == QLatin1String("link")) {
+            const QString notes = QDir(databaseFolder()).filePath(QStringLiteral("notes.txt"));
+            QFile f(notes);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture");
+            QVERIFY(QFile::remove(pic));
+            QVERIFY(QFile::link(notes, pic));
         } else {
             const QByteArray png = fileBytes(pic);
             QFile f(pic);
@@ -485,8 +500,9 @@ private slots:
         Form2 *f = openProject(path);
         QCOMPARE(m_dialogs->messages(),
                  QStringList({QStringLiteral("These pictures of the project %1 are missing from the database folder "
-                                             "or are not pictures, so their images show the standard picture:\n%2\n%3")
-                                  .arg(path, pic, gone)}));
+                                             "or are not pictures, so their images show the standard picture:\n%2 "
+                                             "(%3)\n%4 (the file does not exist)")
+                                  .arg(path, pic, why, gone)}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
         QCOMPARE(f->StatusBar1->panelText(4), QStringLiteral("2"));
         QCOMPARE(enabledButtons(f), viewButtons());
@@ -513,6 +529,13 @@ private slots:
                                                            "file");
         QTest::newRow("32768 text boxes") << QByteArray("many")
                                           << QStringLiteral("it holds more than 32767 [Textbox] sections");
+        QTest::newRow("one past the control limit")
+            << testsupport::crowdedDesign(int(projectfile::maxControls) + 1, testsupport::textboxSection())
+            << QStringLiteral("it holds 10001 controls, more than the 10000 that one form can show");
+        QTest::newRow("larger than any design")
+            << QByteArray("huge")
+            << QStringLiteral("it is 16777217 bytes long, more than the 16777216 bytes of the largest project file "
+                              "the programs open");
     }
 
     void aFileThatIsNotAProjectFileLeavesTheFormEmpty()
@@ -526,6 +549,9 @@ private slots:
             bytes.reserve(bytes.size() + 32768 * box.size());
             for (int i = 0; i < 32768; ++i)
                 bytes += box;
+        } else if (bytes == "huge") {
+            bytes = testsupport::crowdedDesign(1, testsupport::textboxSection());
+            bytes += QByteArray(projectfile::maxFileBytes + 1 - bytes.size(), ' ');
         }
         {
             QFile f(path);
@@ -537,6 +563,44 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("The project file %1 cannot be read: %2").arg(path, why)}));
         verifyEmpty(f);
         QVERIFY(!dao::DBEngine::isOpen(mdb));
+    }
+
+    // Every file the check lets through can be shown: the controls, all on
+    // one spot here, are painted by the toolkit's recursion over siblings.
+    void theControlLimitHoldsOnTheForm()
+    {
+        const QString path = addProject(QStringLiteral("crowded"), oneTextbox(), {{1, QStringLiteral("Ann")}});
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            const QByteArray bytes =
+                testsupport::crowdedDesign(int(projectfile::maxControls), testsupport::textboxSection());
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        Form2 *f = openProject(path);
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(f->textb1.UBound(), int(projectfile::maxControls));
+        QVERIFY(!f->grab().isNull());
+    }
+
+    // A picture that is a pipe is a picture that does not load; the build
+    // does not wait on it.
+    void aPictureThatIsAPipeDoesNotLoad()
+    {
+        projectfile::Design d = oneTextbox();
+        d.images << projectfile::Image{QStringLiteral("C:\\pictures\\pipe.png"), QStringLiteral("pipe.png"),
+                                       tlhw(700, 7000, 480, 480)};
+        const QString path = addProject(QStringLiteral("piped"), d, {{1, QStringLiteral("Ann")}});
+        const QString pipe = QDir(databaseFolder()).filePath(QStringLiteral("pipe.png"));
+        QFile::remove(pipe);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        Form2 *f = openProject(path);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList(QStringLiteral("These pictures of the project %1 are missing from the database folder or "
+                                            "are not pictures, so their images show the standard picture:\n%2 (it "
+                                            "is not a picture that can be loaded)")
+                                 .arg(path, pipe)));
     }
 
     void theUpdateQuestionAnsweredNoChangesNothing()

@@ -75,6 +75,9 @@ class tst_options : public EntryTest
         f->datacontrol.ReadOnly = false;
         QVERIFY(f->datacontrol.Refresh());
         QVERIFY(f->datacontrol.recordset()->MoveLast());
+        // The edit mode lets the option buttons be chosen; VIEW does not.
+        for (int i : f->radio1.indexes())
+            f->radio1(i)->setLocked(false);
     }
 
     static QString mdb(const QString &name)

@@ -568,9 +568,15 @@ private slots:
         d.textboxes[1].dataField = QStringLiteral("Nick");
         QCOMPARE(writeProject(path, d), QString());
         Form2 *f = openProject(path);
+        // The build says so, and the control takes no typing; a value put
+        // there by the program still meets the engine's refusal.
+        QCOMPARE(m_dialogs->messages(), QStringList({missingFields(path, u"Nick"_s)}));
+        m_dialogs->shown.clear();
         QVERIFY(press(f, QRY));
         const QString blank = f->datacontrol.RecordSource;
         fill(f, QStringLiteral("textb1(2)=x"));
+        QCOMPARE(f->textb1(2)->Text(), QString());
+        f->textb1(2)->setText(QStringLiteral("x"));
         QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(),
                  QStringList({u"The search could not be run, so the form stays in QUERY mode.\n\nCannot use the "
@@ -590,6 +596,13 @@ private slots:
         QCOMPARE(panels(f), QStringList({u"1"_s, u"30"_s, u"VIEW"_s}));
     }
 
+    static QString missingFields(const QString &project, const QString &fields)
+    {
+        return QStringLiteral("These fields of the project %1 are not in the table table1 of its database %2, so the "
+                              "controls that show them take no typing:\n%3")
+            .arg(project, project.chopped(4) + u".mdb"_s, fields);
+    }
+
     void aFieldNameThatWouldEndItsBrackets()
     {
         // A hand-edited project file: a name with a closing bracket would
@@ -599,8 +612,10 @@ private slots:
         d.textboxes[1].dataField = QStringLiteral("City] LIKE '*' AND [Name");
         QCOMPARE(writeProject(path, d), QString());
         Form2 *f = openProject(path);
+        QCOMPARE(m_dialogs->messages(), QStringList({missingFields(path, u"City] LIKE '*' AND [Name"_s)}));
+        m_dialogs->shown.clear();
         QVERIFY(press(f, QRY));
-        fill(f, QStringLiteral("textb1(2)=x"));
+        f->textb1(2)->setText(QStringLiteral("x"));
         QVERIFY(press(f, Start));
         QCOMPARE(m_dialogs->messages(),
                  QStringList({u"The search could not be run, so the form stays in QUERY mode.\n\nThe field name "

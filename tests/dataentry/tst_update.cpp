@@ -35,7 +35,7 @@ class tst_update : public EntryTest
     static QString file(const QString &name) { return QDir(databaseFolder()).filePath(name); }
 
     // A project whose form shows the fields of the new design as text boxes.
-    static QString project(const QStringList &fields)
+    static QString project(const QStringList &fields, const QString &name = QStringLiteral("p"))
     {
         projectfile::Design d;
         for (int k = 0; k < fields.size(); ++k) {
@@ -44,7 +44,7 @@ class tst_update : public EntryTest
             t.g = tlhw(900 + 400 * k, 200, 285, 1500);
             d.textboxes << t;
         }
-        const QString path = file(QStringLiteral("p.dbd"));
+        const QString path = file(name + QStringLiteral(".dbd"));
         if (QString e = writeProject(path, d); !e.isEmpty())
             qWarning("%s", qPrintable(e));
         return path;
@@ -106,19 +106,37 @@ private slots:
     }
 
     // A conversion killed part-way leaves its working copy, the engine's
-    // journal of it, or the copy's own half-made file beside the database;
-    // the next conversion clears them, and leaves other hidden files alone.
+    // journal or log of it, or the copy's own half-made file beside the
+    // database; the next conversion clears them, matched by name as text (a
+    // "[" in a name is no pattern), and leaves other hidden files alone.
+    void aKilledConversionsWorkingCopiesAreCleared_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("p");
+        QTest::newRow("with brackets") << QStringLiteral("b[1]");
+        QTest::newRow("with a star") << QStringLiteral("a*");
+    }
+
     void aKilledConversionsWorkingCopiesAreCleared()
     {
-        QCOMPARE(makeDatabase(file(QStringLiteral("p.mdb")), {{QStringLiteral("Name"), dao::dbText}},
+        QFETCH(QString, name);
+        QCOMPARE(makeDatabase(file(name + QStringLiteral(".mdb")), {{QStringLiteral("Name"), dao::dbText}},
                               {{1, QStringLiteral("Ann")}}),
                  QString());
-        QCOMPARE(makeDatabase(file(QStringLiteral("p.new.mdb")), {{QStringLiteral("Name"), dao::dbText}}, {}),
+        QCOMPARE(makeDatabase(file(name + QStringLiteral(".new.mdb")), {{QStringLiteral("Name"), dao::dbText}}, {}),
                  QString());
-        const QString path = project({QStringLiteral("Name")});
-        for (const char *stale : {".p.mdb.0badf00d.tmp", ".p.mdb.0badf00d.tmp-journal",
-                                  "..p.mdb.0badf00d.tmp.12345678.tmp", ".other.mdb.0badf00d.tmp", ".keep"}) {
-            QFile f(file(QString::fromLatin1(stale)));
+        const QString path = project({QStringLiteral("Name")}, name);
+        const QString mdb = name + QStringLiteral(".mdb");
+        const QStringList kept = {QStringLiteral(".keep"), QStringLiteral(".other.mdb.0badf00d.tmp"),
+                                  QStringLiteral(".%1.0badf00d.tmp.bak").arg(mdb),
+                                  QStringLiteral(".%1.0BADF00D.tmp").arg(mdb)};
+        QStringList stale = {QStringLiteral(".%1.0badf00d.tmp"), QStringLiteral(".%1.0badf00d.tmp-journal"),
+                             QStringLiteral(".%1.0badf00d.tmp-wal"), QStringLiteral(".%1.0badf00d.tmp-shm"),
+                             QStringLiteral("..%1.0badf00d.tmp.12345678.tmp")};
+        for (QString &n : stale)
+            n = n.arg(mdb);
+        for (const QString &n : stale + kept) {
+            QFile f(file(n));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("left by a killed run");
         }
@@ -126,8 +144,9 @@ private slots:
         Form2 *f = openProject(path);
         QCOMPARE(m_dialogs->messages(), QStringList({question()}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
-        QCOMPARE(filesIn(databaseFolder()), QStringList({QStringLiteral(".keep"), QStringLiteral(".other.mdb.0badf00d.tmp"),
-                                                         QStringLiteral("p.dbd"), QStringLiteral("p.mdb")}));
+        QStringList left = kept + QStringList({name + QStringLiteral(".dbd"), mdb});
+        left.sort();
+        QCOMPARE(filesIn(databaseFolder()), left);
     }
 
     void aConversionThatFailsLeavesBothFilesAsTheyWere_data()
@@ -168,7 +187,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("a text file");
             f.close();
-            why = QStringLiteral("The file '%1' is not a database that this program can open.");
+            // Refused while the working copy is made from it, through the backup;
+            // said of the file the user knows, not of the copy's hidden name.
+            why = QStringLiteral("A working copy of ") + newMdb
+                  + QStringLiteral(" cannot be made: it is not a database that this program can open.");
         }
         const QString path = project({QStringLiteral("Name")});
         const QStringList files = filesIn(databaseFolder());
@@ -178,23 +200,14 @@ private slots:
         m_dialogs->answer(rt::vbYes);
         Form2 *f = openProject(path);
         QStringList expected = {question()};
-        if (fault == QLatin1String("foreign")) {
-            // What the engine refuses is the working copy, under a name of its own.
-            QCOMPARE(m_dialogs->messages().size(), 2);
-            const QStringList parts = failure(why).split(QStringLiteral("%1"));
-            const QRegularExpression shown(QStringLiteral("^") + QRegularExpression::escape(parts.at(0))
-                                           + QRegularExpression::escape(file(QStringLiteral(".p.mdb.")))
-                                           + QStringLiteral("[0-9a-f]{8}\\.tmp") + QRegularExpression::escape(parts.at(1))
-                                           + QStringLiteral("$"));
-            QVERIFY2(shown.match(m_dialogs->messages().at(1)).hasMatch(), qPrintable(m_dialogs->messages().at(1)));
-        } else {
-            expected << failure(why);
-            if (fault == QLatin1String("missing"))
-                expected << QStringLiteral("The database of the project %1 cannot be opened: The database file '%2' "
-                                           "does not exist.")
-                                .arg(path, mdb);
-            QCOMPARE(m_dialogs->messages(), expected);
-        }
+        expected << failure(why.contains(QLatin1String("%1")) ? why.arg(newMdb) : why);
+        if (fault == QLatin1String("missing"))
+            expected << QStringLiteral("The database of the project %1 cannot be opened: The database file '%2' "
+                                       "does not exist.")
+                            .arg(path, mdb);
+        // What the engine refuses in the working copy is named as the
+        // updated version the user knows.
+        QCOMPARE(m_dialogs->messages(), expected);
         QCOMPARE(filesIn(databaseFolder()), files);
         QCOMPARE(fileBytes(mdb), oldBytes);
         QCOMPARE(fileBytes(newMdb), newBytes);

@@ -1,3 +1,5 @@
+#include "helper_attributes.h"
+
 #include "attributesform.h"
 #include "form1.h"
 
@@ -12,6 +14,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace Module1;
+using attributesfixture::setAllFlags;
 
 namespace {
 
@@ -32,59 +35,15 @@ QList<rt::Control *> controlsOf(QWidget *form)
     return r;
 }
 
-void setAllFlags(qint16 v)
-{
-    wanttext = wantwidth = wantheight = wantfont = wantcolour = wantimage = wantfield = wantlist = v;
-}
-
 } // namespace
 
-class tst_attributesform : public QObject
+class tst_attributesform : public attributesfixture::DialogTest
 {
     Q_OBJECT
 
-    // The canvas whose arrays the duplicate check walks and whose common
-    // dialog carries the font and colour.
-    std::unique_ptr<Form1> m_canvas;
-    std::unique_ptr<rt::ScriptedDialogs> m_answers;
-
-    // Opens the dialog the way every caller does and runs `act` inside it.
-    void showWith(const std::function<void(attributesform *)> &act)
-    {
-        bool leftOpen = false;
-        m_answers->onModal(QStringLiteral("attributesform"), [&](rt::Form *f) {
-            act(static_cast<attributesform *>(f));
-            // A dialog the test did not close would wait for the user forever.
-            if (attributesformInstance::ifLoaded() == f) {
-                leftOpen = true;
-                attributesformInstance::unload();
-            }
-        });
-        attributesformInstance::get()->showModal();
-        QVERIFY2(!leftOpen, "the dialog was left open");
-    }
-
 private slots:
-    void init()
-    {
-        m_answers = std::make_unique<rt::ScriptedDialogs>();
-        m_canvas = std::make_unique<Form1>();
-        setAllFlags(1);
-        editexisting = 0;
-        disptext = fieldname = imagefile = listtext = QString();
-        ctlwidth = ctlheight = boxwidth = boxheight = 0;
-        attrcancel = 0;
-        selcontrol = nullptr;
-        selindex = 0;
-    }
-
-    void cleanup()
-    {
-        attributesformInstance::unload();
-        QVERIFY2(m_answers->unexpected.isEmpty(), qPrintable(m_answers->unexpected.join(u'\n')));
-        m_canvas.reset();
-        m_answers.reset();
-    }
+    void init() { setUpCase(); }
+    void cleanup() { tearDownCase(); }
 
     void layout_data()
     {
@@ -717,132 +676,6 @@ private slots:
         });
         QCOMPARE(attrcancel, qint16(0));
         QCOMPARE(fieldname, QStringLiteral("Surname"));
-    }
-
-    void namesTheDatabaseRefuses_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("recnumber") << "recnumber"
-                                   << "The field name 'recnumber' is kept for the record number that the database "
-                                      "gives every record.";
-        QTest::newRow("RecNumber") << "RecNumber"
-                                   << "The field name 'RecNumber' is kept for the record number that the database "
-                                      "gives every record.";
-        QTest::newRow("full stop") << "a.b"
-                                   << "The field name 'a.b' contains the character '.', which a field name cannot "
-                                      "hold.";
-        QTest::newRow("bracket") << "[x"
-                                 << "The field name '[x' contains the character '[', which a field name cannot hold.";
-        QTest::newRow("leading blank") << " Name" << "The field name ' Name' begins with a blank.";
-        const QString longName(65, u'n');
-        QTest::newRow("65 characters") << longName
-                                       << QStringLiteral("The field name '%1' is longer than 64 characters.")
-                                              .arg(longName);
-        QTest::newRow("tab") << "a\tb" << "The field name 'a\tb' contains a control character.";
-    }
-
-    void namesTheDatabaseRefuses()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, reason);
-        showWith([&](attributesform *d) {
-            d->datafieldtext->setText(name);
-            d->okbutton_Click();
-            QCOMPARE(m_answers->messages(),
-                     QStringList{QStringLiteral("This Data Field Name cannot be used for a column of the "
-                                                "database. %1 Please choose another name.")
-                                     .arg(reason)});
-            QVERIFY(attributesformInstance::loaded());
-            QCOMPARE(d->datafieldtext->Text(), name); // kept for correcting
-            d->datafieldtext->setText(QStringLiteral("recnumber2"));
-            d->okbutton_Click();
-        });
-        QVERIFY(!attributesformInstance::loaded());
-        QCOMPARE(fieldname, QStringLiteral("recnumber2"));
-        QCOMPARE(m_answers->messages().size(), 1);
-    }
-
-    // What the project file cannot hold is refused at OK, with the box
-    // named: a double quote, which its strings cannot escape, and a character
-    // outside its code page, Windows-1252 (the control would be left out of
-    // the saved file). The euro sign, curly quotes, dashes and the ellipsis
-    // are in the code page and pass.
-    void textsTheFileCannotHoldAreRefused_data()
-    {
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("message");
-        const QString quote = QStringLiteral("The \"%1\" box holds a double quote (\"), which the project file cannot "
-                                             "store. Please remove it.");
-        QTest::newRow("quote in the text") << "displaytext" << "say \"hi\"" << quote.arg(u"Text to display"_s);
-        QTest::newRow("quote in the field") << "datafieldtext" << "say \"hi\"" << quote.arg(u"Data Field Name"_s);
-        QTest::newRow("quote in the list") << "listconttext" << "say \"hi\"" << quote.arg(u"List Contents"_s);
-        QTest::newRow("arrow in the text") << "displaytext" << QStringLiteral("Price \u2192 total")
-                                           << QStringLiteral("The \"Text to display\" box holds the character "
-                                                             "\"\u2192\" (U+2192), which the project file cannot "
-                                                             "store. Please remove it.");
-        QTest::newRow("Greek in the field name") << "datafieldtext" << QStringLiteral("\u03a9mega")
-                                                 << QStringLiteral("The \"Data Field Name\" box holds the character "
-                                                                   "\"\u03a9\" (U+03A9), which the project file "
-                                                                   "cannot store. Please remove it.");
-        QTest::newRow("emoji in a list item") << "listconttext" << QString::fromUcs4(U"Red\r\nGreen \U0001F600")
-                                              << QString::fromUcs4(U"The \"List Contents\" box holds the character "
-                                                                   U"\"\U0001F600\" (U+1F600), which the project "
-                                                                   U"file cannot store. Please remove it.");
-        QTest::newRow("a control character") << "displaytext" << QStringLiteral("a\u0080b")
-                                             << QStringLiteral("The \"Text to display\" box holds the character "
-                                                               "U+0080, which the project file cannot store. Please "
-                                                               "remove it.");
-    }
-
-    void textsTheFileCannotHoldAreRefused()
-    {
-        QFETCH(QString, box);
-        QFETCH(QString, text);
-        QFETCH(QString, message);
-        listtext = QStringLiteral("before");
-        showWith([&](attributesform *d) {
-            d->show();
-            QVERIFY(QTest::qWaitForWindowActive(d));
-            rt::Control *c = box == QLatin1String("displaytext")     ? d->displaytext.get()
-                             : box == QLatin1String("datafieldtext") ? d->datafieldtext.get()
-                                                                     : d->listconttext.get();
-            c->setText(text);
-            d->okbutton_Click();
-            QCOMPARE(m_answers->messages(), QStringList{message});
-            QVERIFY(attributesformInstance::loaded());
-            QCOMPARE(QApplication::focusWidget(), c->widget());
-            QCOMPARE(c->Text(), text);
-            QCOMPARE(listtext, QStringLiteral("before"));
-            c->setText(QStringLiteral("\u20ac 5 \u2013 \u201cnet\u201d\u2026"));
-            d->okbutton_Click();
-        });
-        QVERIFY(!attributesformInstance::loaded());
-        QCOMPARE(m_answers->messages().size(), 1);
-    }
-
-    void aPictureWhoseNameTheFileCannotHoldIsRefused()
-    {
-        setAllFlags(0);
-        wantimage = 1;
-        m_answers->answerFile(QString::fromUcs4(U"/pictures/\u2192/caf\u00e9 \u263a.png"));
-        m_answers->answerFile(QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png"));
-        showWith([&](attributesform *d) {
-            d->imagebutton_Click();
-            d->okbutton_Click();
-            QCOMPARE(m_answers->messages(),
-                     QStringList{QStringLiteral("The name of the picture file holds the character \"\u263a\" "
-                                                "(U+263A), which the project file cannot store. Please choose "
-                                                "another picture, or rename this one.")});
-            QVERIFY(attributesformInstance::loaded());
-            // Only the name is stored; the folder it comes from does not matter.
-            d->imagebutton_Click();
-            d->okbutton_Click();
-        });
-        QVERIFY(!attributesformInstance::loaded());
-        QCOMPARE(imagefile, QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png"));
-        QCOMPARE(m_answers->messages().size(), 1);
     }
 
     // Enter is OK and Esc Cancel, as in every desktop dialog.

@@ -17,6 +17,7 @@
 #include "daofixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,6 +100,17 @@ class tst_builder : public QObject
             names << line.section(QLatin1Char(' '), 0, 0);
         return names;
     }
+    // Every file under a folder, hidden ones too, by their paths within it.
+    static QStringList filesUnder(const QString &folder)
+    {
+        QStringList out;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(folder).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+
     QStringList columns(const QString &path)
     {
         Result<> s;
@@ -264,7 +276,6 @@ private slots:
         canvas->mltextframe1.Load(1);
         canvas->mltextbutton1.Load(1);
         canvas->mltext1.Load(1)->DataField = QStringLiteral("M");
-        place(canvas->textb1, QStringLiteral("recnumber")); // refused by the engine
         projectnamed = 1; // Create saves through Save As all the same
         answers->answer(rt::vbYes);
         const QString project = projects->filePath(QStringLiteral("orders.dbd"));
@@ -284,16 +295,54 @@ private slots:
         QVERIFY(copy.ok());
         QVERIFY(!copy->dataFile);
         const QStringList messages = answers->messages();
-        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[1],
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the '\\Distribute\\orders' folder."));
-        QVERIFY2(messages[2].startsWith(QStringLiteral("These controls have no column in the database, so what is "
-                                                       "entered in them cannot be stored. Give each a valid, unused "
-                                                       "Data Field Name and click 'Create' again:\nTextBox 3 (recnumber): ")),
-                 qPrintable(messages[2]));
         QCOMPARE(canvas->MousePointer(), 0);
         QVERIFY(QFile::exists(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))));
+    }
+
+    // A name that cannot be a column is named with its control and why
+    // before anything is asked or built: no project goes out with a control
+    // that stores nothing.
+    void namesThatCannotBeColumnsStopCreateFirst_data()
+    {
+        QTest::addColumn<QStringList>("names"); // text boxes 1, 2, ...
+        QTest::addColumn<QString>("problems");
+        QTest::newRow("a full stop") << QStringList({u"Name"_s, u"Phone no."_s})
+                                     << QStringLiteral("TextBox 2 (Phone no.): The field name 'Phone no.' contains the "
+                                                       "character '.', which a field name cannot hold.");
+        QTest::newRow("the record number")
+            << QStringList({u"recnumber"_s})
+            << QStringLiteral("TextBox 1 (recnumber): The field name 'recnumber' is kept for the record number that "
+                              "the database gives every record.");
+        QTest::newRow("the same name in other letters")
+            << QStringList({u"Name"_s, u"NAME"_s, u"Town"_s})
+            << QStringLiteral("TextBox 2 (NAME): Another control already has the Data Field Name 'NAME', and the "
+                              "database does not tell names apart by their letter case.");
+        QTest::newRow("a NUL and a leading blank")
+            << QStringList({QStringLiteral("a\u0000b"), u" Town"_s})
+            << QStringLiteral("TextBox 1 (a<U+0000>b): The field name 'a<U+0000>b' contains a control character.\n"
+                              "TextBox 2 ( Town): The field name ' Town' begins with a blank.");
+    }
+
+    void namesThatCannotBeColumnsStopCreateFirst()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, problems);
+        for (const QString &name : names)
+            place(canvas->textb1, name);
+        const QStringList before = filesUnder(app->file(QString()));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList(QStringLiteral("Database will not be created: the Data Field Names of these controls "
+                                            "cannot be columns of the database. Give each a valid, unused name in the "
+                                            "Properties Dialog box, then click 'Create' again:\n")
+                             + problems));
+        QCOMPARE(filesUnder(app->file(QString())), before);
+        QVERIFY(projects->isValid());
+        QVERIFY(QDir(projects->path()).isEmpty());
     }
 
     // What Create builds is what the data-entry form opens.
@@ -437,6 +486,67 @@ private slots:
         QCOMPARE(QDir(projects->filePath(QStringLiteral("saved"))).entryList(QDir::Files | QDir::Hidden),
                  QStringList({u"orders.dbd"_s}));
         QVERIFY(QDir(app->file(QStringLiteral("database"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(canvas->MousePointer(), 0);
+    }
+
+    // A project is named by its file name less the extension: a name that is
+    // no name, or one the project file cannot store, is refused by Save As
+    // before anything is written, and Create copies nothing.
+    void aProjectNameThatIsNoNameWritesNothing_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("why");
+        const QString none = QStringLiteral("without its extension it is empty, \".\" or \"..\"");
+        QTest::newRow("three dots") << QStringLiteral("...dbd") << none;
+        QTest::newRow("two dots") << QStringLiteral("..dbd") << none;
+        QTest::newRow("the extension alone") << QStringLiteral(".dbd") << none;
+        QTest::newRow("a double quote")
+            << QStringLiteral("a\"b.dbd")
+            << QStringLiteral("it holds a double quote (\"), which the project file cannot store");
+        QTest::newRow("outside the code page")
+            << QStringLiteral("caf\u00e9 \u2192.dbd")
+            << QStringLiteral("it holds the character \"\u2192\" (U+2192), which the project file cannot store");
+    }
+
+    void aProjectNameThatIsNoNameWritesNothing()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, why);
+        place(canvas->textb1, QStringLiteral("Name"));
+        const QStringList before = filesUnder(app->file(QString()));
+        QVERIFY(before.contains(u"dbdesmaster.mdb"_s));
+        answers->answer(rt::vbYes);
+        answers->answerFile(app->file(QStringLiteral("projects/") + title));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages(),
+                 QStringList({firstQuestion,
+                              QStringLiteral("The file name %1 cannot name a project: %2.\n\nThe design was not "
+                                             "saved. Please choose another name.")
+                                  .arg(title, why),
+                              saveRefusal}));
+        QCOMPARE(filesUnder(app->file(QString())), before);
+        QCOMPARE(saveasfailed, qint16(1));
+        QCOMPARE(projectnamed, qint16(0));
+    }
+
+    // The project file records the database's path, which must be one the
+    // file can store: refused before anything is copied.
+    void aFolderThePathOfWhichTheFileCannotStoreBuildsNothing()
+    {
+        place(canvas->textb1, QStringLiteral("Name"));
+        const QString folder = projects->filePath(QStringLiteral("say \"hi\""));
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList before = filesUnder(app->file(QString()));
+        answers->answer(rt::vbYes);
+        answers->answerFile(folder + QStringLiteral("/orders.dbd"));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 QStringLiteral("Database will not be created: the path of its database %1 holds a double quote (\"), "
+                                "which the project file cannot store. Save the project in another folder, then click "
+                                "'Create' again.")
+                     .arg(folder + QStringLiteral("/orders.mdb")));
+        QCOMPARE(filesUnder(app->file(QString())), before);
+        QCOMPARE(filesUnder(folder), QStringList({u"orders.dbd"_s}));
         QCOMPARE(canvas->MousePointer(), 0);
     }
 

@@ -7,10 +7,14 @@
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "appfolder.h"
+#include "crafted.h"
+#include "projectfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -358,6 +362,10 @@ private slots:
         QTest::newRow("list without its end")
             << head + "\"[List Box]\"\r\n\"S\"\r\n1\r\n2\r\n3\r\n4\r\n\"[List Contents]\"\r\n\"a\"\r\n"
             << QStringLiteral("section [List Box] number 1: the list of items has no \"[End List Contents]\"");
+        // Shown escaped: a NUL would cut the message short.
+        QTest::newRow("a NUL in a value")
+            << head + "\"[Textbox]\"\r\n\"Name\"\r\n7" + QByteArray(1, '\0') + " 00\r\n200\r\n285\r\n1935\r\n0\r\n"
+            << QStringLiteral("section [Textbox] number 1: line 6: expected a number, found 7<U+0000> 00 (Top)");
         QTest::newRow("not a project file")
             << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
             << QStringLiteral("it has no \"[Form Size]\" section, so it is not a project file");
@@ -393,6 +401,104 @@ private slots:
         QCOMPARE(projectpath, QStringLiteral("/p/keep.dbd"));
         QCOMPARE(datafile, QStringLiteral("/p/keep.mdb"));
         QCOMPARE(textboxcount, qint16(7));
+    }
+
+    // Every file the check lets through can be shown: the toolkit paints
+    // overlapping controls by recursion, so too many on one spot would
+    // overflow the stack. One past the limit is refused before the canvas
+    // is touched.
+    void theControlLimitHoldsOnTheCanvas_data()
+    {
+        QTest::addColumn<int>("controls");
+        QTest::addColumn<QByteArray>("section");
+        const int limit = int(projectfile::maxControls);
+        QTest::newRow("text boxes at the limit") << limit << testsupport::textboxSection();
+        QTest::newRow("one past it") << limit + 1 << testsupport::textboxSection();
+    }
+
+    void theControlLimitHoldsOnTheCanvas()
+    {
+        QFETCH(int, controls);
+        QFETCH(QByteArray, section);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/crowded.dbd"));
+        QVERIFY(designs::writeAll(path, testsupport::crowdedDesign(controls, section)));
+        Form1 f;
+        f.show();
+        const bool opened = openFile(f, answers, path);
+        if (controls <= projectfile::maxControls) {
+            QVERIFY(opened);
+            QVERIFY(answers.messages().isEmpty());
+            QCOMPARE(f.textb1.UBound(), controls);
+            // Painted whole, every control on the one spot.
+            QVERIFY(!f.grab().isNull());
+        } else {
+            QVERIFY(!opened);
+            QCOMPARE(answers.messages(),
+                     QStringList(QStringLiteral("The project file %1 cannot be read: it holds 10001 controls, more "
+                                                "than the 10000 that one form can show.\n\nThe design on the "
+                                                "canvas has not been changed.")
+                                     .arg(path)));
+            QCOMPARE(f.textb1.UBound(), 0);
+        }
+    }
+
+    // Neither a file too large for any design nor a pipe is read: the one
+    // would be read whole into memory, the other would wait for ever.
+    void aFileThatIsNoDesignIsNotRead_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("larger than any design")
+            << QStringLiteral("large")
+            << QStringLiteral("it is 16777217 bytes long, more than the 16777216 bytes of the largest project file "
+                              "the programs open");
+        QTest::newRow("a pipe") << QStringLiteral("fifo")
+                                << QStringLiteral("it is not a plain file but a device, a pipe or a socket");
+    }
+
+    void aFileThatIsNoDesignIsNotRead()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/odd.dbd"));
+        if (what == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QByteArray bytes = "\"[Form Size]\"\r\n5055\r\n10155\r\n";
+            bytes += QByteArray(projectfile::maxFileBytes + 1 - bytes.size(), ' ');
+            QVERIFY(designs::writeAll(path, bytes));
+        }
+        Form1 f;
+        QVERIFY(!openFile(f, answers, path));
+        QCOMPARE(answers.messages(),
+                 QStringList(QStringLiteral("The project file %1 cannot be read: %2.\n\nThe design on the canvas has "
+                                            "not been changed.")
+                                 .arg(path, reason)));
+    }
+
+    // A picture that is a pipe does not load, and the Open does not wait
+    // on it.
+    void aPictureThatIsAPipeDoesNotLoad()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString folder = app.file(QStringLiteral("projects"));
+        const QString pipe = folder + QStringLiteral("/pipe.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const QString path = folder + QStringLiteral("/piped.dbd");
+        QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n5055\r\n10155\r\n\"[Image]\"\r\n\""
+                                            + QFile::encodeName(pipe) + "\"\r\n\"pipe.png\"\r\n700\r\n7000\r\n480\r\n480\r\n"));
+        Form1 f;
+        QVERIFY(openFile(f, answers, path));
+        QCOMPARE(answers.messages(),
+                 QStringList(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n"
+                                            "image 1: %2 (it is not a picture that can be loaded)\n"
+                                            "Their images show the standard picture until another is chosen.")
+                                 .arg(path, pipe)));
     }
 
     void groupsSurviveADeletedFrame()
@@ -471,7 +577,7 @@ private slots:
         QCOMPARE(f.Image1(2)->Width(), 480.0f);
         QCOMPARE(answers.messages(),
                  QStringList(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n"
-                                            "image 2: /old/pictures/lost.png\n"
+                                            "image 2: /old/pictures/lost.png (the file does not exist)\n"
                                             "Their images show the standard picture until another is chosen.")
                                  .arg(path)));
     }

@@ -173,7 +173,7 @@ private slots:
             << 3
             << QStringLiteral("list box 1: a list item cannot be the text \"[End List Contents]\", which ends a list");
         QTest::newRow("line break in a data field")
-            << 4 << QStringLiteral("text box 1: cannot store the text \"Two\nlines\": it holds a line break");
+            << 4 << QStringLiteral("text box 1: cannot store the text \"Two<U+000A>lines\": it holds a line break");
     }
 
     void elementsThatCannotBeSavedAreLeftOutAndNamed()
@@ -242,7 +242,8 @@ private slots:
         QVERIFY(designfiles::open(f));
         QCOMPARE(answers.messages(),
                  QStringList({QStringLiteral("These pictures named in the project file %1 cannot be loaded:\nimage 1: "
-                                             "%2\nTheir images show the standard picture until another is chosen.")
+                                             "%2 (it is not a picture that can be loaded)\nTheir images show the "
+                                             "standard picture until another is chosen.")
                                   .arg(hostile, secret)}));
         const QString folder = app.file(QStringLiteral("projects"));
         const QString saved = folder + QStringLiteral("/copy.dbd");

@@ -8,301 +8,34 @@ tools would: every window is found by its role and caption, every control
 by its role and name, never by a screen position. xdotool gives the pointer
 drags and keys that are simpler as input events.
 
-    road.py APP_FOLDER WORK_FOLDER
+    road.py APP_FOLDER WORK_FOLDER [--window-manager]
+
+With --window-manager, openbox manages the display's windows, as on a real
+desktop: it stacks, frames and places them. Without it the windows stand
+where the programs put them.
 
 Fails with the step it was on and the last screenshot's path.
 """
 
 import os
 import shutil
-import signal
 import sqlite3
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
 
+import desktop
+from desktop import (S, RoadError, answer, app, centre, click_button, drag, dump_tree, find, focus_within,
+                     gone, maybe, message, poll, program_env, selected, set_text, start_buses, start_display,
+                     start_window_manager, step, window, xdo)
+
 APP_SOURCE = os.path.abspath(sys.argv[1])
 WORK = os.path.abspath(sys.argv[2])
+WINDOW_MANAGER = "--window-manager" in sys.argv[3:]
 SHOTS = os.path.join(WORK, "screenshots")
 APP = os.path.join(WORK, "app")
 PROJECT = "road"
-
-# Generous: a shared machine may be loaded.
-WAIT = 60.0
-
-
-class RoadError(Exception):
-    pass
-
-
-class Session:
-    """The display, the buses and the programs started, ended by their ids."""
-
-    def __init__(self):
-        self.processes = []
-        self.step = "setting up"
-        self.shot_count = 0
-        self.last_shot = None
-
-    def start(self, args, env=None, cwd=None, name=None):
-        log = open(os.path.join(WORK, (name or os.path.basename(args[0])) + ".log"), "ab")
-        p = subprocess.Popen(args, env=env or os.environ, cwd=cwd, stdout=log, stderr=subprocess.STDOUT,
-                             start_new_session=True)
-        self.processes.append(p)
-        return p
-
-    def stop_all(self):
-        for p in reversed(self.processes):
-            if p.poll() is None:
-                try:
-                    os.killpg(p.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
-        deadline = time.time() + 5
-        for p in reversed(self.processes):
-            try:
-                p.wait(max(0.1, deadline - time.time()))
-            except subprocess.TimeoutExpired:
-                try:
-                    os.killpg(p.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                p.wait()
-
-    def screenshot(self, what):
-        self.shot_count += 1
-        path = os.path.join(SHOTS, "%02d-%s.png" % (self.shot_count, what.replace(" ", "-")))
-        r = subprocess.run(["import", "-display", os.environ["DISPLAY"], "-window", "root", path],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if r.returncode == 0:
-            self.last_shot = path
-        return path
-
-
-S = Session()
-
-
-def step(name):
-    S.step = name
-    print("step:", name, flush=True)
-
-
-def poll(what, probe, timeout=WAIT, interval=0.2):
-    """Polls probe() until it gives something true; fails naming what was awaited."""
-    deadline = time.time() + timeout
-    last_error = None
-    while time.time() < deadline:
-        try:
-            value = probe()
-            if value:
-                return value
-        except Exception as e:  # the tree changes while it is read
-            last_error = e
-        time.sleep(interval)
-    raise RoadError("timed out waiting for %s%s" % (what, (" (%s)" % last_error) if last_error else ""))
-
-
-def start_display():
-    read_fd, write_fd = os.pipe()
-    p = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                         pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         start_new_session=True)
-    S.processes.append(p)
-    os.close(write_fd)
-    number = b""
-    deadline = time.time() + WAIT
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.strip():
-        raise RoadError("Xvfb did not start")
-    os.environ["DISPLAY"] = ":" + number.decode().strip()
-
-
-def start_buses():
-    out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
-                         capture_output=True, text=True, check=True).stdout.split()
-    os.environ["DBUS_SESSION_BUS_ADDRESS"] = out[0]
-    pid = int(out[1])
-
-    class Forked:
-        def __init__(self, pid):
-            self.pid = pid
-
-        def poll(self):
-            try:
-                os.kill(self.pid, 0)
-                return None
-            except ProcessLookupError:
-                return 0
-
-        def wait(self, timeout=None):
-            deadline = time.time() + (timeout or 5)
-            while self.poll() is None and time.time() < deadline:
-                time.sleep(0.05)
-            if self.poll() is None:
-                raise subprocess.TimeoutExpired("dbus-daemon", timeout)
-
-    # dbus-daemon --fork makes its own session; end it like the others.
-    forked = Forked(pid)
-    S.processes.append(forked)
-    S.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], name="at-spi-bus-launcher")
-
-
-def program_env():
-    env = dict(os.environ)
-    env.pop("QT_QPA_PLATFORM", None)  # the tests' offscreen platform has no accessibility bus
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    env["QT_ACCESSIBILITY"] = "1"
-    env["NO_AT_BRIDGE"] = "0"
-    return env
-
-
-def xdo(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True)
-
-
-# --- the accessibility tree -------------------------------------------------------------
-
-tree = None
-predicate = None
-
-
-def load_dogtail():
-    global tree, predicate
-    from dogtail import config
-    config.config.logDebugToStdOut = False
-    config.config.logDebugToFile = False
-    config.config.searchCutoffCount = 3
-    config.config.searchBackoffDuration = 0.3
-    config.config.actionDelay = 0.2
-    config.config.defaultDelay = 0.2
-    config.config.checkForA11y = False
-    from dogtail import tree as t, predicate as p
-    tree, predicate = t, p
-
-
-def app(name):
-    return poll("the program %s on the accessibility bus" % name,
-                lambda: tree.root.application(name))
-
-
-def matches(node, kw):
-    for key, value in kw.items():
-        if key == "test":
-            if not value(node):
-                return False
-            continue
-        if getattr(node, key) != value:
-            return False
-    return True
-
-
-def search(parent, kw, depth=0):
-    """The first showing node below parent whose attributes (name, roleName, description) are kw's.
-    A node that vanishes while it is read is passed over."""
-    try:
-        children = list(parent.children)
-    except Exception:
-        return None
-    for child in children:
-        try:
-            if not child.showing:
-                continue
-            if matches(child, kw):
-                return child
-        except Exception:
-            continue
-        found = search(child, kw, depth + 1) if depth < 20 else None
-        if found is not None:
-            return found
-    return None
-
-
-def find(parent, what, **kw):
-    return poll(what, lambda: search(parent, kw))
-
-
-def maybe(parent, **kw):
-    return search(parent, kw)
-
-
-def window(application, caption, role=None):
-    """A top-level window of the program, by its caption."""
-    def probe():
-        for w in application.children:
-            if w.name == caption and w.showing and (role is None or w.roleName == role):
-                return w
-        return None
-    return poll("the window \"%s\"" % caption, probe)
-
-
-def gone(application, caption):
-    poll("the window \"%s\" to close" % caption,
-         lambda: not any(w.name == caption and w.showing for w in application.children))
-
-
-def message(application, text):
-    """The message box that shows text; returns its window."""
-    def probe():
-        for w in application.children:
-            if not w.showing:
-                continue
-            if maybe(w, roleName="label", name=text) is not None:
-                return w
-        return None
-    return poll("the message \"%s\"" % text, probe)
-
-
-def click_button(parent, caption):
-    b = find(parent, "the button \"%s\"" % caption, name=caption, roleName="push button")
-    b.click()
-    return b
-
-
-def answer(application, text, button):
-    w = message(application, text)
-    S.screenshot("message")
-    click_button(w, button)
-    poll("the message \"%s\" to close" % text, lambda: maybe(w, roleName="label", name=text) is None or not w.showing)
-
-
-def centre(node):
-    x, y = node.position
-    w, h = node.size
-    return x + w // 2, y + h // 2
-
-
-def set_text(node, text):
-    """Types text into a text control: the control takes the focus, its old text is selected and replaced."""
-    node.grabFocus()
-    poll("the focus on %s" % node.description, lambda: node.focused, timeout=10)
-    xdo("key", "--clearmodifiers", "ctrl+a")
-    xdo("key", "--clearmodifiers", "BackSpace")
-    if text:
-        xdo("type", "--delay", "10", text)
-    poll("the text \"%s\" in %s" % (text, node.description), lambda: node.text == text, timeout=15)
-
-
-def drag(from_xy, to_xy, button=1):
-    xdo("mousemove", from_xy[0], from_xy[1])
-    time.sleep(0.1)
-    xdo("mousedown", button)
-    x0, y0 = from_xy
-    x1, y1 = to_xy
-    for i in range(1, 11):
-        xdo("mousemove", x0 + (x1 - x0) * i // 10, y0 + (y1 - y0) * i // 10)
-        time.sleep(0.03)
-    time.sleep(0.1)
-    xdo("mouseup", button)
-    time.sleep(0.2)
-
 
 # --- the designer -----------------------------------------------------------------------
 
@@ -320,6 +53,8 @@ KINDS = [
     ("Calendar", "datebox1(1)", "ordered", None, None, (20, 205)),
     ("Option", "radio1(1)", "post", None, "Post", (280, 172)),
     ("Option", "radio1(2)", "collect", None, "Collect", (280, 202)),
+    # A text box that lies inside the option group's box, below its buttons.
+    ("TextBox", "textb1(2)", "ref", None, None, (290, 228)),
 ]
 
 
@@ -366,21 +101,75 @@ def draw_group(admin, main, canvas):
                   "option buttons. When you have finished, click the 'Create' button again.", "OK")
     r1 = find(canvas, "the first option button", description="radio1(1)")
     r2 = find(canvas, "the second option button", description="radio1(2)")
+    ref = find(canvas, "the text box inside the group", description="textb1(2)")
     left = min(r1.position[0], r2.position[0]) - 15
     top = min(r1.position[1], r2.position[1]) - 15
     # An option button is wider than its caption shows (1695 twips, 113 pixels, when placed):
-    # the box must hold the whole button.
-    right = max(r1.position[0], r2.position[0]) + 113 + 20
-    bottom = max(r1.position[1] + r1.size[1], r2.position[1] + r2.size[1]) + 15
+    # the box must hold the whole button. It holds the text box below them too.
+    right = max(r1.position[0] + 113, r2.position[0] + 113, ref.position[0] + ref.size[0]) + 20
+    bottom = max(r1.position[1] + r1.size[1], r2.position[1] + r2.size[1], ref.position[1] + ref.size[1]) + 15
     drag((left, top), (right, bottom))
     find(canvas, "the drawn group frame", description="radframe(1)")
     S.screenshot("option group drawn")
 
 
+NEW_QUESTION = "Is this a new database application? (answer NO if it is an update to an existing one)"
+DESIGNER_HELP = "Korvel DataBase Designer - Help"
+
+
+def stacking():
+    """The programs' windows from the bottom to the top: the window manager's list, or without one
+    the root window's children, which stand in that order."""
+    if WINDOW_MANAGER:
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], capture_output=True,
+                             text=True).stdout
+        return [int(w, 16) for w in out.split("#", 1)[-1].replace(",", " ").split()] if "#" in out else []
+    out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    # xwininfo lists them from the top down.
+    return [int(line.split()[0], 16) for line in out.splitlines() if line.strip().startswith("0x")][::-1]
+
+
+def window_id(title):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], capture_output=True,
+                         text=True).stdout.split()
+    return int(out[-1]) if out else None
+
+
+def in_front(upper, lower):
+    """Whether the window titled upper stands above the one titled lower."""
+    u, l = window_id(upper), window_id(lower)
+    order = stacking()
+    return u in order and l in order and order.index(u) > order.index(l)
+
+
+def help_from_the_question(admin, main):
+    """Help from Create's waiting question comes up in front of the maximised main window and stays
+    there when the question is clicked; Esc closes it and the question goes on waiting."""
+    step("Create's question: Help")
+    question = message(admin, NEW_QUESTION)
+    click_button(question, "Help")
+    help_window = window(admin, DESIGNER_HELP)
+    poll("the help in front of the main window", lambda: in_front(DESIGNER_HELP, "Korvel DataBase"), timeout=20)
+    S.screenshot("help from the question")
+    xdo("mousemove", *centre(find(question, "the question's text", roleName="label", name=NEW_QUESTION)))
+    xdo("click", 1)
+    time.sleep(0.5)
+    poll("the help still in front after a click on the question",
+         lambda: in_front(DESIGNER_HELP, "Korvel DataBase"), timeout=20)
+    S.screenshot("question clicked")
+    xdo("mousemove", *centre(help_window))
+    xdo("click", 1)
+    poll("the focus in the help window", lambda: focus_within(help_window), timeout=10)
+    xdo("key", "--clearmodifiers", "Escape")
+    gone(admin, DESIGNER_HELP)
+    message(admin, NEW_QUESTION)
+
+
 def create(admin, main):
     step("Create")
     click_button(main, "Create")
-    answer(admin, "Is this a new database application? (answer NO if it is an update to an existing one)", "Yes")
+    help_from_the_question(admin, main)
+    answer(admin, NEW_QUESTION, "Yes")
     step("Create's Save As")
     dialog = file_dialog(admin)
     name_box = find(dialog, "the file name box", roleName="text", name="File name:")
@@ -441,7 +230,7 @@ def check_designer_files():
     con = sqlite3.connect(db)
     columns = [r[1] for r in con.execute("PRAGMA table_info(table1)")]
     con.close()
-    expected = ["recnumber", "name", "notes", "colour", "size", "paid", "post", "collect", "ordered"]
+    expected = ["recnumber", "name", "ref", "notes", "colour", "size", "paid", "post", "collect", "ordered"]
     if columns != expected:
         raise RoadError("table1 has the columns %s, not %s" % (columns, expected))
     package = os.path.join(APP, "distribute", PROJECT)
@@ -519,6 +308,22 @@ def fill_record(form, record):
     type_date(find(form, "the date", description="datebox1(1)"), date)
 
 
+def click_into_the_group(form):
+    """A click on the text box that lies inside the option group gives it the focus (the group's
+    frame lies behind it), and typing reaches it."""
+    step("a click into the text box inside the group")
+    ref = find(form, "the text box inside the group", description="textb1(2)")
+    xdo("mousemove", *centre(ref))
+    xdo("click", 1)
+    poll("the focus on the text box inside the group", lambda: ref.focused, timeout=10)
+    xdo("type", "--delay", "10", REF)
+    poll("the text \"%s\" in the text box inside the group" % REF, lambda: ref.text == REF, timeout=15)
+    S.screenshot("typed inside the group")
+
+
+REF = "R-1"
+
+
 def user_road():
     step("start the user program")
     user = S.start([os.path.join(APP, "KRVUser")], env=program_env(), cwd=APP, name="KRVUser")
@@ -547,6 +352,8 @@ def user_road():
     for n, record in enumerate(RECORDS, start=1):
         step("type record %d" % n)
         fill_record(form, record)
+        if n == 1:
+            click_into_the_group(form)
         S.screenshot("record %d typed" % n)
         press_toolbar(form, "Upd")
         expect_panels(form, n + 1, n + 1, "ADD")
@@ -625,7 +432,7 @@ def backup_projects(program, form):
     choose_backup_folder(folder, BACKUP)
     S.screenshot("back-up folder")
     find(folder, "the OK button", description="backup").click()
-    answer(program, "Your Projects have been Backed-Up successfully!", "OK")
+    answer(program, "Your Projects have been Backed-Up successfully!\n\nThe copies are in the folder:\n" + BACKUP, "OK")
 
 
 BACKUP = WORK  # the folder above the program folder, one step up the folder list
@@ -634,37 +441,58 @@ BACKUP = WORK  # the folder above the program folder, one step up the folder lis
 FOLDER_ITEM_ROLES = ("tree item", "table cell", "list item")
 
 
-def folder_items(folders):
-    names = []
+def folder_nodes(folders):
+    """The folder list's items from the top."""
+    nodes = []
 
     def walk(node, depth):
         for child in node.children:
             if child.roleName in FOLDER_ITEM_ROLES:
-                names.append(child.name)
+                nodes.append(child)
             if depth < 6:
                 walk(child, depth + 1)
     walk(folders, 0)
-    return names
+    return nodes
 
 
-def open_folder(folders, name):
-    """Opens a folder of the folder list as a user does: click it, then Enter; the list then
-    shows the folders inside it instead of those beside it."""
-    before = folder_items(folders)
+def folder_items(folders):
+    """The folder list's items from the top, each as (name, selected)."""
+    return [(n.name, selected(n)) for n in folder_nodes(folders)]
 
-    # The list may still be scrolling to the folder it opened last: wait for it to settle, then
-    # click the item found afresh and press Enter, again if the folder did not open.
-    for attempt in range(4):
-        time.sleep(1.0)
-        item = find(folders, "the folder \"%s\"" % name, name=name, test=lambda n: n.roleName in FOLDER_ITEM_ROLES)
-        item.click()
-        xdo("key", "Return")
-        try:
-            poll("the folder \"%s\" to open" % name, lambda: folder_items(folders) != before, timeout=5)
-            return
-        except RoadError:
-            continue
-    raise RoadError("the folder \"%s\" does not open" % name)
+
+def open_folder(folders, name, up):
+    """Opens a folder of the folder list by the keyboard, as a user can: the arrow keys move the
+    highlight from the open folder to the one above it (up) or to the named folder below it, and
+    Enter opens it. The list is narrow and a deep folder is indented past its visible width, so
+    no click is aimed at an item's name."""
+    def target():
+        items = folder_items(folders)
+        current = next(i for i, (_, selected) in enumerate(items) if selected)
+        if up:
+            wanted = current - 1
+        else:
+            wanted = next(i for i, (n, _) in enumerate(items) if i > current and n == name)
+        if wanted < 0 or items[wanted][0] != name:
+            raise RoadError("the folder list shows no folder \"%s\" to open: %s" % (name, items))
+        return items, current, wanted
+
+    items, current, wanted = poll("the folder \"%s\" in the folder list" % name, target, timeout=20)
+    # The list takes the keyboard from a click on the open folder's row at the list's left
+    # edge: that part of the row is in view however far its name is indented, and a single
+    # click opens nothing.
+    row = poll("the open folder's item", lambda: folder_nodes(folders)[current])
+    x, _ = folders.position
+    _, y = centre(row)
+    xdo("mousemove", x + 4, y)
+    xdo("click", 1)
+    poll("the focus on the folder list", lambda: focus_within(folders), timeout=10)
+    key = "Up" if wanted < current else "Down"
+    for _ in range(abs(wanted - current)):
+        xdo("key", "--clearmodifiers", key)
+    poll("the folder \"%s\" highlighted" % name,
+         lambda: [n for n, selected in folder_items(folders) if selected] == [name], timeout=20)
+    xdo("key", "--clearmodifiers", "Return")
+    poll("the folder \"%s\" to open" % name, lambda: folder_items(folders) != items, timeout=30)
 
 
 def choose_backup_folder(dialog, path):
@@ -672,12 +500,13 @@ def choose_backup_folder(dialog, path):
     folders = find(dialog, "the folder list", description="backupdir")
     start = os.path.realpath(APP)  # the programs run in their program folder
     common = os.path.commonpath([start, path])
-    if common != start:
-        open_folder(folders, os.path.basename(common) or "/")
+    here = start
+    while here != common:
+        here = os.path.dirname(here)
+        open_folder(folders, os.path.basename(here) or "/", up=True)
     for part in os.path.relpath(path, common).split(os.sep):
         if part != ".":
-            open_folder(folders, part)
-
+            open_folder(folders, part, up=False)
 
 
 def check_user_files():
@@ -703,6 +532,9 @@ def check_user_files():
         raise RoadError("the printed folder holds %s, not one PDF" % pdfs)
     text = subprocess.run(["pdftotext", "-layout", os.path.join(printed, pdfs[0]), "-"], capture_output=True,
                           text=True).stdout
+    refs = [r[0] for r in sqlite3.connect(db).execute("SELECT ref FROM table1 ORDER BY rowid")]
+    if len(refs) != 3 or refs[0] != REF or any(r not in (None, "") for r in refs[1:]):
+        raise RoadError("the text box inside the group stored %s, not %s first and nothing after" % (refs, REF))
     for want in ("Record print from database", "Bertha", "second order"):
         if want not in text:
             raise RoadError("the printed record lacks \"%s\": %s" % (want, text))
@@ -715,32 +547,18 @@ def check_user_files():
         raise RoadError("the backed-up database does not hold the three records")
     con.close()
 
-def dump_tree(path):
-    """What the accessibility bus shows of every program, for a run that failed."""
-    with open(path, "w") as out:
-        def walk(node, depth):
-            if depth > 12:
-                return
-            try:
-                out.write("%s%s \"%s\" [%s]%s\n" % ("  " * depth, node.roleName, node.name, node.description,
-                                                    "" if node.showing else " hidden"))
-                for child in node.children:
-                    walk(child, depth + 1)
-            except Exception as e:
-                out.write("%s(%s)\n" % ("  " * depth, e))
-        for application in tree.root.applications():
-            walk(application, 0)
-
-
 def main():
     if os.path.exists(WORK):
         shutil.rmtree(WORK)
     os.makedirs(SHOTS)
     shutil.copytree(APP_SOURCE, APP, symlinks=True)
+    S.work, S.shots = WORK, SHOTS
     try:
         start_display()
+        if WINDOW_MANAGER:
+            start_window_manager()
         start_buses()
-        load_dogtail()
+        desktop.load_dogtail()
         designer_road()
         check_designer_files()
         user_road()
@@ -748,7 +566,7 @@ def main():
     except Exception as e:
         try:
             S.screenshot("failure")
-            if tree is not None:
+            if desktop.tree is not None:
                 dump_tree(os.path.join(WORK, "accessibility-tree.txt"))
         except Exception:
             pass

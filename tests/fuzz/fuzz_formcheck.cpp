@@ -1,7 +1,8 @@
 // The user program's check of a project file before it builds a form from
 // it, on any bytes: it never crashes, a refusal names the file, and a file
-// it lets through is one the form can be built from: it has its form size
-// and each kind's count fits the 16-bit counts the form keeps.
+// it lets through is one the form can be built from: it has its form size,
+// each kind's count fits the 16-bit counts the form keeps, and all its
+// controls together are no more than a form can paint.
 
 #include "fuzzcheck.h"
 
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const qsizetype n : counts)
         FUZZ_CHECK(n <= std::numeric_limits<qint16>::max(), "%lld sections of a kind were let through",
                    static_cast<long long>(n));
+    FUZZ_CHECK(projectfile::controlCount(d) <= projectfile::maxControls, "%lld controls were let through",
+               static_cast<long long>(projectfile::controlCount(d)));
     // What was let through is what the file holds.
     FUZZ_CHECK(projectfile::parse(bytes).ok(), "the file itself cannot be read");
     return 0;

@@ -12,6 +12,7 @@
 #include "appfolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -100,14 +101,10 @@ private slots:
     void init()
     {
         m_app = std::make_unique<testsupport::AppFolder>();
-        // The package needs the user program's help file beside the program in master.
-        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"}) {
-            if (!QFile::exists(m_app->file(QString::fromLatin1(f)))) {
-                QFile out(m_app->file(QString::fromLatin1(f)));
-                QVERIFY(out.open(QIODevice::WriteOnly));
-                out.write("stand-in");
-            }
-        }
+        // The package takes the user program and its help file from master,
+        // where the layout puts them.
+        for (const char *f : {"master/KRVUser.exe", "master/KRVUser.chm"})
+            QVERIFY2(QFileInfo(m_app->file(QString::fromLatin1(f))).isFile(), f);
         m_dialogs = std::make_unique<rt::ScriptedDialogs>();
         m_ends = 0;
         rt::setEndHandler([this] { ++m_ends; });

@@ -1,10 +1,17 @@
 #include "files.h"
 
+#include "safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -106,6 +113,12 @@ private slots:
         QTest::newRow("an empty file") << QByteArray()
                                        << QStringLiteral("%1 cannot be copied to %2: it is not a picture that can "
                                                          "be loaded");
+        QTest::newRow("a link to a text file") << QByteArray("link")
+                                               << QStringLiteral("%1 cannot be copied to %2: it is not a picture "
+                                                                 "that can be loaded");
+        QTest::newRow("a link to nothing") << QByteArray("dangling")
+                                           << QStringLiteral("%1 cannot be copied to %2: it is a link to %3, which "
+                                                             "does not exist");
         QTest::newRow("a picture's header only") << QByteArray("\x89PNG\r\n\x1a\n", 8)
                                                  << QStringLiteral("%1 cannot be copied to %2: it is not a picture "
                                                                    "that can be loaded");
@@ -118,19 +131,117 @@ private slots:
         const QString from = path(QStringLiteral("logo.bmp"));
         const QString to = path(QStringLiteral("sub/logo.bmp"));
         QFile::remove(to);
+        QFile::remove(from); // a link made by an earlier row
         if (content == "png") {
             QImage image(6, 4, QImage::Format_RGB32);
             image.fill(Qt::red);
             QVERIFY(image.save(from, "PNG"));
+        } else if (content == "dangling") {
+            QVERIFY(QFile::link(path(QStringLiteral("gone.png")), from));
+        } else if (content == "link") {
+            const QString notes = path(QStringLiteral("notes.txt"));
+            put(notes, "not a picture\n");
+            QVERIFY(QFile::link(notes, from));
         } else {
             put(from, content);
         }
         const Result<> r = rt::copyPicture(from, to);
-        QCOMPARE(r.error(), QString(error).replace(QStringLiteral("%1"), from).replace(QStringLiteral("%2"), to));
+        QCOMPARE(r.error(), QString(error)
+                                .replace(QStringLiteral("%1"), from)
+                                .replace(QStringLiteral("%2"), to)
+                                .replace(QStringLiteral("%3"), path(QStringLiteral("gone.png"))));
         QCOMPARE(QFile::exists(to), error.isEmpty());
         if (error.isEmpty())
             QCOMPARE(bytesOf(to), bytesOf(from));
         QCOMPARE(QDir(path(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden).size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // Every writer clears what a killed writer of the same target left
+    // beside it, by name as text ("[" and "*" are no patterns), before it
+    // writes; a temporary still being written elsewhere stays.
+    void staleTemporariesAreClearedBeforeAWrite_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a project file written") << false << QStringLiteral("p.dbd");
+        QTest::newRow("a name with brackets written") << false << QStringLiteral("b[1].dbd");
+        QTest::newRow("a copy") << true << QStringLiteral("a*.mdb");
+    }
+
+    void staleTemporariesAreClearedBeforeAWrite()
+    {
+        QFETCH(bool, copy);
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_dir.path()).removeRecursively());
+        QVERIFY(QDir().mkpath(m_dir.path()));
+        const QStringList stale = {QStringLiteral(".%1.0badf00d.tmp").arg(target),
+                                   QStringLiteral(".%1.0badf00d.tmp-journal").arg(target),
+                                   QStringLiteral("..%1.0badf00d.tmp.12345678.tmp").arg(target)};
+        const QStringList kept = {QStringLiteral(".%1.abcdef01.tmp").arg(target), // still being written
+                                  QStringLiteral(".%1.0badf00d.tmp").arg(QStringLiteral("other.dbd")),
+                                  QStringLiteral(".%1.0badf0.tmp").arg(target), QStringLiteral("source")};
+        for (const QString &n : stale + kept)
+            put(path(n), "left behind");
+        QFile held(path(kept.first()));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        const Result<> r = copy ? safefile::copyFile(path(QStringLiteral("source")), path(target))
+                                : safefile::writeFile(path(target), "new");
+        QVERIFY2(r.ok(), qPrintable(r.error()));
+        QStringList left = kept + QStringList({target});
+        left.sort();
+        QCOMPARE(files(), left);
+    }
+
+    // A write keeps the permissions of the file it replaces.
+    void aRewrittenFileKeepsItsPermissions()
+    {
+        const QString file = path(QStringLiteral("kept.ini"));
+        put(file, "old");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(safefile::writeFile(file, "new").ok());
+        QCOMPARE(bytesOf(file), QByteArray("new"));
+        QCOMPARE(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser);
+    }
+
+    // A full disk is said in those words, and the half-written temporary
+    // goes. It needs a small file system of its own, which only a process
+    // allowed to mount one gets.
+    void aFullDiskSaysSo_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("a write") << false;
+        QTest::newRow("a copy") << true;
+    }
+
+    void aFullDiskSaysSo()
+    {
+        QFETCH(bool, copy);
+        const QString small = path(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(small));
+        if (::geteuid() != 0
+            || QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                           QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                                           QStringLiteral("tmpfs"), small})
+                   != 0)
+            QSKIP("no small file system can be mounted here");
+        const QString target = small + QStringLiteral("/big.dbd");
+        const QByteArray bytes(1 << 20, 'x');
+        Result<> r;
+        if (copy) {
+            put(path(QStringLiteral("big")), bytes);
+            r = safefile::copyFile(path(QStringLiteral("big")), target);
+        } else {
+            r = safefile::writeFile(target, bytes);
+        }
+        const QStringList left = QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QProcess::execute(QStringLiteral("umount"), {small});
+        QCOMPARE(r.error(), copy ? QStringLiteral("%1 cannot be copied to %2: the disk is full")
+                                       .arg(path(QStringLiteral("big")), target)
+                                 : QStringLiteral("%1 cannot be written: the disk is full").arg(target));
+        QCOMPARE(left, QStringList());
     }
 
     void aDeviceIsNeverReadAsAPicture()
@@ -139,6 +250,16 @@ private slots:
         QCOMPARE(r.error(), QStringLiteral("/dev/zero cannot be copied to %1: it is not a picture that can be loaded")
                                 .arg(path(QStringLiteral("zero.png"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("zero.png"))));
+    }
+
+    // A pipe would keep a picture reader waiting for ever: it is not read.
+    void aPipeIsNeverReadAsAPicture()
+    {
+        const QString pipe = path(QStringLiteral("pipe.png"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const Result<QImage> r = rt::readPicture(pipe);
+        QCOMPARE(r.error(), QStringLiteral("it is not a picture that can be loaded"));
+        QFile::remove(pipe);
     }
 };
 

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <sys/file.h>
+
 using rt::PrintItem;
 using rt::PrintReceived;
 using testsupport::pdfLayoutLines;
@@ -261,6 +263,31 @@ private slots:
         QVERIFY(QFileInfo(second).isFile());
         QVERIFY(second != pdf);
         QCOMPARE(printedFiles().size(), earlier.size() + 2);
+    }
+
+    // Prints killed before their end left their temporaries in the printed
+    // folder: the next print clears them, but not one that another program
+    // is still writing, nor anything else.
+    void killedPrintsTemporariesAreCleared()
+    {
+        const QStringList stale = {QStringLiteral(".test-20240101-000000.pdf.0badf00d.tmp"),
+                                   QStringLiteral(".r[1]*.pdf.12345678.tmp")};
+        const QStringList kept = {QStringLiteral(".held.pdf.abcdef01.tmp"), QStringLiteral(".notes.txt.0badf00d.tmp"),
+                                  QStringLiteral("earlier.pdf")};
+        for (const QString &n : stale + kept) {
+            QFile f(QDir(printed()).filePath(n));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("left behind");
+        }
+        QFile held(QDir(printed()).filePath(kept.first()));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+        QVERIFY(rt::printer().Print({{1, QStringLiteral("new")}}));
+        const QString pdf = endDoc();
+        QStringList left = kept + QStringList({QFileInfo(pdf).fileName()});
+        left.sort();
+        QCOMPARE(printedFiles(), left);
     }
 
     void anAbandonedDocumentLeavesNoFile()
