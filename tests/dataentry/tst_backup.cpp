@@ -461,7 +461,7 @@ private slots:
             f.write("left by a killed run");
         }
         backUp({QStringLiteral("b[1].dbd")}, m_target->path());
-        QCOMPARE(m_dialogs->messages(), QStringList({QStringLiteral("Your Projects have been Backed-Up successfully!")}));
+        QCOMPARE(m_dialogs->messages(), QStringList({succeeded()}));
         QStringList left = kept + QStringList({QStringLiteral("b[1].dbd"), QStringLiteral("b[1].mdb")});
         left.sort();
         QCOMPARE(filesIn(m_target->path()), left);
