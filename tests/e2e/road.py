@@ -547,11 +547,32 @@ def check_user_files():
         raise RoadError("the backed-up database does not hold the three records")
     con.close()
 
+USER_FOLDERS = ("projects", "database", "distribute", "printed")
+LAID_OUT_FOLDERS = ("distribute/package", "distribute/package/support")
+LAYOUT_FILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "install", "files")
+
+
+def copy_layout(source, target):
+    """Copies the program folder as the layout makes it: what users made in its projects,
+    databases, packages and printed records, and their settings, are theirs, not the road's."""
+    def ignore(folder, names):
+        relative = os.path.relpath(folder, source)
+        left_out = []
+        for name in names:
+            path = os.path.normpath(os.path.join(relative, name))
+            top = path.split(os.sep)[0]
+            if top in USER_FOLDERS and path != top and path not in LAID_OUT_FOLDERS:
+                left_out.append(name)
+        return left_out
+    shutil.copytree(source, target, symlinks=True, ignore=ignore)
+    shutil.copyfile(os.path.join(LAYOUT_FILES, "korveldb.ini"), os.path.join(target, "korveldb.ini"))
+
+
 def main():
     if os.path.exists(WORK):
         shutil.rmtree(WORK)
     os.makedirs(SHOTS)
-    shutil.copytree(APP_SOURCE, APP, symlinks=True)
+    copy_layout(APP_SOURCE, APP)
     S.work, S.shots = WORK, SHOTS
     try:
         start_display()

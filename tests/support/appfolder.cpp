@@ -44,7 +44,26 @@ void resetProgramValues()
     backupcount = 0;
 }
 
-bool copyTree(const QString &from, const QString &to)
+namespace {
+
+// What users made in a program folder is theirs, not the layout's: the
+// files in these folders, and any folder in them but those the layout
+// makes itself.
+bool madeByUsers(const QString &relative, bool isFolder)
+{
+    static const QStringList userFolders = {QStringLiteral("projects"), QStringLiteral("database"),
+                                            QStringLiteral("distribute"), QStringLiteral("printed")};
+    static const QStringList laidOut = {QStringLiteral("distribute/package"),
+                                        QStringLiteral("distribute/package/support")};
+    const QString top = relative.section(QLatin1Char('/'), 0, 0);
+    if (relative == top || !userFolders.contains(top))
+        return false;
+    return !(isFolder && laidOut.contains(relative));
+}
+
+} // namespace
+
+bool copyLayout(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -52,7 +71,10 @@ bool copyTree(const QString &from, const QString &to)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo fi(path);
-        const QString target = QDir(to).filePath(src.relativeFilePath(path));
+        const QString relative = src.relativeFilePath(path);
+        if (madeByUsers(relative, fi.isDir()))
+            continue;
+        const QString target = QDir(to).filePath(relative);
         if (fi.isDir()) {
             QDir().mkpath(target);
             continue;
@@ -64,12 +86,16 @@ bool copyTree(const QString &from, const QString &to)
         if (!QFile::copy(path, target))
             return false;
     }
-    return true;
+    // The settings file as the layout brings it, not as a user of the
+    // program folder may have changed it.
+    const QString settings = QDir(to).filePath(QStringLiteral("korveldb.ini"));
+    QFile::remove(settings);
+    return QFile::copy(QStringLiteral(KRV_LAYOUT_FILES "/korveldb.ini"), settings);
 }
 
 AppFolder::AppFolder()
 {
-    copyTree(QStringLiteral(KRV_APP_DIR), m_dir.path());
+    copyLayout(QStringLiteral(KRV_APP_DIR), m_dir.path());
     rt::setProgramFolder(m_dir.path());
 }
 

@@ -24,7 +24,9 @@ private:
 // starts, so that no test case sees what another left behind.
 void resetProgramValues();
 
-// Copies a folder tree; executables of the build are left out.
-bool copyTree(const QString &from, const QString &to);
+// Copies the program folder as the layout makes it: the executables of the
+// build, what users made in its projects, databases, packages and printed
+// records, and their changes to the settings file are left out.
+bool copyLayout(const QString &from, const QString &to);
 
 } // namespace testsupport
