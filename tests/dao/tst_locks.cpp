@@ -208,6 +208,95 @@ private slots:
         QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1")),
                  QList<QVariantList>({{QStringLiteral("Anne")}, {QStringLiteral("Bobby")}}));
     }
+
+    // A new record's number is checked when it is stored, under the write
+    // lock, but only when another program wrote since the record was begun:
+    // a number taken meanwhile moves on to the lowest free one above it. A
+    // file only this program changes keeps the number given, as it is.
+    void aNumberTakenMeanwhileMovesOn_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<QList<int>>("othersAdd");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::newRow("alone, a number held already") << true << false << QList<int>() << 2 << QList<int>({1, 2, 2});
+        QTest::newRow("taken meanwhile") << true << false << QList<int>({3}) << 3 << QList<int>({1, 2, 3, 4});
+        QTest::newRow("taken meanwhile, journal") << false << false << QList<int>({3}) << 3 << QList<int>({1, 2, 3, 4});
+        QTest::newRow("taken meanwhile, in a transaction") << true << true << QList<int>({3}) << 3
+                                                           << QList<int>({1, 2, 3, 4});
+        QTest::newRow("the next ones taken too") << false << false << QList<int>({3, 4, 6}) << 3
+                                                 << QList<int>({1, 2, 3, 4, 6, 5});
+        QTest::newRow("another record added, the number free") << true << false << QList<int>({9}) << 3
+                                                               << QList<int>({1, 2, 9, 3});
+    }
+    void aNumberTakenMeanwhileMovesOn()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(bool, inTransaction);
+        QFETCH(QList<int>, othersAdd);
+        QFETCH(int, given);
+        QFETCH(QList<int>, stored);
+        setWriteAheadLog(writeAheadLog);
+        Result<> status;
+        auto db = opened(DBEngine::OpenDatabase(m_path), &status);
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
+        QVERIFY(rs);
+        rs->setNumberField(QStringLiteral("recnumber"));
+        QVERIFY(rs->MoveLast());
+        if (inTransaction)
+            QVERIFY(DBEngine::BeginTrans());
+        QVERIFY(rs->AddNew());
+        QVERIFY(rs->setValue(QStringLiteral("recnumber"), given));
+        {
+            OtherProgram other(m_path);
+            for (int n : std::as_const(othersAdd))
+                QCOMPARE(other.run({QStringLiteral("INSERT INTO table1 (recnumber, Name) VALUES (%1, 'other')").arg(n)}),
+                         QString());
+        }
+        const Result<> update = rs->Update();
+        QVERIFY2(update, qPrintable(update.error()));
+        if (inTransaction)
+            QVERIFY(DBEngine::CommitTrans());
+        QVERIFY(sqlite3_get_autocommit(connection()->handle()));
+        QCOMPARE(storedRecnumbers(m_path), stored);
+        QCOMPARE(rs->renumberedFrom(), stored.last() == given ? QVariant() : QVariant(qlonglong(given)));
+    }
+
+    // A numbered store that meets a lock is refused as any store is, and
+    // holds nothing afterwards.
+    void aNumberedStoreMeetingALockHoldsNothing_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("a writer") << true << QStringLiteral("BEGIN IMMEDIATE");
+        QTest::newRow("a reader of the journal") << false << QStringLiteral("BEGIN");
+    }
+    void aNumberedStoreMeetingALockHoldsNothing()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(QString, hold);
+        setWriteAheadLog(writeAheadLog);
+        Result<> status;
+        auto db = opened(DBEngine::OpenDatabase(m_path), &status);
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
+        QVERIFY(rs);
+        rs->setNumberField(QStringLiteral("recnumber"));
+        QVERIFY(rs->AddNew());
+        QVERIFY(rs->setValue(QStringLiteral("recnumber"), 3));
+        {
+            OtherProgram other(m_path);
+            QCOMPARE(other.run({hold, QStringLiteral("SELECT count(*) FROM table1")}), QString());
+            QCOMPARE(rs->Update().error(),
+                     QStringLiteral("Could not store the new record in the database '%1': %2").arg(m_path, lockWords()));
+            QVERIFY(sqlite3_get_autocommit(connection()->handle()));
+            QCOMPARE(rs->editMode(), Recordset::EditAdd);
+            QCOMPARE(rs->value(QStringLiteral("recnumber")), QVariant(3));
+            QCOMPARE(other.run({QStringLiteral("ROLLBACK")}), QString());
+        }
+        QVERIFY(rs->Update());
+        QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2, 3}));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_locks)
