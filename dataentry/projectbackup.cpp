@@ -1,5 +1,7 @@
 #include "projectbackup.h"
 
+#include "backupplacing.h"
+
 #include "snapshot.h"
 #include "fileproblem.h"
 #include "safefile.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPair>
 
 namespace projectbackup {
 
@@ -72,46 +73,6 @@ Result<> copyDatabaseFile(const QString &from, const QString &to)
     return dao::copyDatabase(from, to);
 }
 
-void removeAll(const QStringList &paths)
-{
-    for (const QString &path : paths)
-        QFile::remove(path);
-}
-
-// Puts finished temporaries in place of their targets, all of them or none:
-// the earlier copies are set aside first and come back if any step fails.
-Result<> placeTogether(const QList<QPair<QString, QString>> &moves)
-{
-    QList<QPair<QString, QString>> asides; // (target, where its earlier copy waits)
-    QStringList placed;
-    const auto undo = [&](const Result<> &why) {
-        removeAll(placed);
-        for (const auto &[target, aside] : asides)
-            (void)safefile::replaceFile(aside, target);
-        QStringList temporaries;
-        for (const auto &move : moves)
-            temporaries << move.first;
-        removeAll(temporaries);
-        return why;
-    };
-    for (const auto &[temporary, target] : moves) {
-        if (!QFileInfo::exists(target))
-            continue;
-        const QString aside = safefile::temporaryPathBeside(target);
-        if (Result<> r = safefile::replaceFile(target, aside); !r)
-            return undo(r);
-        asides.append({target, aside});
-    }
-    for (const auto &[temporary, target] : moves) {
-        if (Result<> r = safefile::replaceFile(temporary, target); !r)
-            return undo(r);
-        placed << target;
-    }
-    for (const auto &[target, aside] : asides)
-        QFile::remove(aside);
-    return {};
-}
-
 } // namespace
 
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
@@ -135,10 +96,11 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
         if (Result<> r = underTargetName(copyDatabaseFile(QDir(sourceFolder).filePath(database), databaseTemporary),
                                          databaseTemporary, databaseTarget);
             !r) {
-            removeAll({projectTemporary, databaseTemporary});
+            QFile::remove(projectTemporary);
+            QFile::remove(databaseTemporary);
             return r;
         }
-        if (Result<> r = placeTogether({{projectTemporary, projectTarget}, {databaseTemporary, databaseTarget}}); !r)
+        if (Result<> r = placePair(targetFolder, project, projectTemporary, databaseTemporary); !r)
             return r;
         made->append(projectTarget);
         made->append(databaseTarget);
@@ -146,10 +108,13 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
     return {};
 }
 
-void removeStaleTemporaries(const QString &targetFolder, const QStringList &projectFiles)
+Result<> prepareTarget(const QString &targetFolder, const QStringList &projectFiles)
 {
+    if (Result<> r = restoreUnfinished(targetFolder, projectFiles); !r)
+        return r;
     for (const QString &name : filesOf(projectFiles))
         safefile::removeStaleTemporaries(targetPath(targetFolder, name));
+    return {};
 }
 
 } // namespace projectbackup
