@@ -78,6 +78,23 @@ class tst_locks : public QObject
         return c ? *c : nullptr;
     }
 
+    // A recordset on table1 that numbers its records, on its last record,
+    // with a new record numbered `number` pending; null when a step failed.
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Recordset> m_rs;
+    Recordset *beginNumbered(int number)
+    {
+        Result<> status;
+        m_db = opened(DBEngine::OpenDatabase(m_path), &status);
+        m_rs = m_db ? opened(m_db->OpenRecordset(QStringLiteral("table1")), &status) : nullptr;
+        if (!m_rs)
+            return nullptr;
+        m_rs->setNumberField(QStringLiteral("recnumber"));
+        if (!m_rs->MoveLast() || !m_rs->AddNew() || !m_rs->setValue(QStringLiteral("recnumber"), number))
+            return nullptr;
+        return m_rs.get();
+    }
+
 private slots:
     void init()
     {
@@ -89,6 +106,8 @@ private slots:
     }
     void cleanup()
     {
+        m_rs.reset();
+        m_db.reset();
         while (DBEngine::inTransaction())
             QVERIFY(DBEngine::Rollback());
         QVERIFY(engineConnections().isEmpty());
@@ -238,16 +257,10 @@ private slots:
         QFETCH(int, given);
         QFETCH(QList<int>, stored);
         setWriteAheadLog(writeAheadLog);
-        Result<> status;
-        auto db = opened(DBEngine::OpenDatabase(m_path), &status);
-        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
-        QVERIFY(rs);
-        rs->setNumberField(QStringLiteral("recnumber"));
-        QVERIFY(rs->MoveLast());
         if (inTransaction)
             QVERIFY(DBEngine::BeginTrans());
-        QVERIFY(rs->AddNew());
-        QVERIFY(rs->setValue(QStringLiteral("recnumber"), given));
+        Recordset *rs = beginNumbered(given);
+        QVERIFY(rs);
         {
             OtherProgram other(m_path);
             for (int n : std::as_const(othersAdd))
@@ -277,13 +290,8 @@ private slots:
         QFETCH(bool, writeAheadLog);
         QFETCH(QString, hold);
         setWriteAheadLog(writeAheadLog);
-        Result<> status;
-        auto db = opened(DBEngine::OpenDatabase(m_path), &status);
-        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
+        Recordset *rs = beginNumbered(3);
         QVERIFY(rs);
-        rs->setNumberField(QStringLiteral("recnumber"));
-        QVERIFY(rs->AddNew());
-        QVERIFY(rs->setValue(QStringLiteral("recnumber"), 3));
         {
             OtherProgram other(m_path);
             QCOMPARE(other.run({hold, QStringLiteral("SELECT count(*) FROM table1")}), QString());

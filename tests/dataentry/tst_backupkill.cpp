@@ -1,5 +1,6 @@
 #include "helper_fixture.h"
 #include "helper_records.h"
+#include "helper_unwritable.h"
 
 #include "projectbackup.h"
 #include "selectfolder.h"
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -109,7 +113,17 @@ class tst_backupkill : public QObject
             m_target->path());
     }
 
+    QTemporaryDir m_runtime;
+
 private slots:
+    void initTestCase()
+    {
+        // The back-up's own process is a GUI program; give it the private
+        // runtime folder that a desktop session would.
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
     void init()
     {
         m_app = std::make_unique<testsupport::AppFolder>();
@@ -218,6 +232,55 @@ private slots:
         // The kills reached the renames that put the pairs in place.
         QVERIFY(kills >= 2 * projects.size());
         QVERIFY(setAsideSeen);
+    }
+
+    // Where what a killed back-up set aside cannot be put back, nothing is
+    // copied and nothing set aside is lost: once the folder can be written
+    // again, the next back-up puts it back and goes on.
+    void whatCannotBePutBackStopsTheBackUp()
+    {
+        addProject(u"alpha"_s, records::nameAndOptions(), {{1, u"earlier"_s}});
+        QCOMPARE(backUpHere({u"alpha.dbd"_s}), QStringList({succeeded()}));
+        const Pair earlier = pairIn(m_target->path(), u"alpha.dbd"_s);
+        QCOMPARE(makeDatabase(QDir(databaseFolder()).filePath(u"alpha.mdb"_s), {{u"Name"_s, 10}}, {{1, u"newer"_s}}),
+                 QString());
+        // Killed at the first rename that leaves the pair not whole.
+        for (int n = 1; pairIn(m_target->path(), u"alpha.dbd"_s) == earlier; ++n) {
+            QVERIFY2(n < 100, "no rename left the pair set aside");
+            bool killed = false;
+            backUpKilledAt(n, {u"alpha.dbd"_s}, &killed);
+            QVERIFY(killed);
+        }
+        const QStringList left = filesIn(m_target->path());
+        {
+            const fixture::Unwritable locked(m_target->path());
+            if (!locked.refuses())
+                QSKIP("this file system lets every folder be written");
+            QCOMPARE(backUpHere({u"alpha.dbd"_s}),
+                     QStringList({u"Nothing has been backed up: a Back-Up into this folder stopped before its end, and "
+                                 "the earlier copies it set aside cannot be put back: %1 cannot be replaced: the "
+                                 "folder %2 cannot be written to."_s.arg(inTarget(u"alpha.dbd"_s), m_target->path())}));
+        }
+        QCOMPARE(filesIn(m_target->path()), left);
+        QCOMPARE(backUpHere({u"alpha.dbd"_s}), QStringList({succeeded()}));
+        QCOMPARE(filesIn(m_target->path()), QStringList({u"alpha.dbd"_s, u"alpha.mdb"_s}));
+        QCOMPARE(pairIn(m_target->path(), u"alpha.dbd"_s).records, Rows({{1, u"newer"_s}}));
+    }
+
+    // One back-up at a time writes into a folder: while another (in this
+    // program or another) is under way, OK says so and copies nothing.
+    void anotherBackUpIntoTheFolderGoesFirst()
+    {
+        addProject(u"alpha"_s, records::nameAndOptions(), {{1, u"A"_s}});
+        const int fd = ::open(QFile::encodeName(m_target->path()).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        QCOMPARE(backUpHere({u"alpha.dbd"_s}),
+                 QStringList({u"Another Back-Up into the folder %1 is under way. Wait until it has finished, then "
+                             "press OK again."_s.arg(m_target->path())}));
+        QCOMPARE(filesIn(m_target->path()), QStringList());
+        ::close(fd);
+        QCOMPARE(backUpHere({u"alpha.dbd"_s}), QStringList({succeeded()}));
     }
 };
 
