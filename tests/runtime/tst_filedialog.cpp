@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -113,6 +114,35 @@ private slots:
                            .arg(m_dir.filePath(QStringLiteral("no\"such.dbd"))));
         QCOMPARE(d.FileName, existing);
         QCOMPARE(d.FileTitle, QStringLiteral("my\"shop.dbd"));
+    }
+
+    // Saving over an existing file is asked first, as for any other name.
+    void aQuotedNameOfAnExistingFileIsAskedAbout()
+    {
+        const QString existing = m_dir.filePath(QStringLiteral("old\"one.dbd"));
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        rt::CommonDialog d = projectDialog();
+        QString asked;
+        bool stillOpen = false;
+        whenShown(QStringLiteral("filedialog"), [&](QDialog *dlg) {
+            whenShown(QStringLiteral("msgbox"), [&, dlg](QDialog *box) {
+                if (auto *label = box->findChild<QLabel *>())
+                    asked = label->text();
+                for (QPushButton *b : box->findChildren<QPushButton *>())
+                    if (b->text() == QStringLiteral("&No"))
+                        b->click();
+                QTimer::singleShot(0, dlg, [&, dlg] {
+                    stillOpen = dlg->isVisible();
+                    dlg->reject();
+                });
+            });
+            type(dlg, QStringLiteral("old\"one"));
+        });
+        QVERIFY(!d.ShowSave());
+        QCOMPARE(asked, QStringLiteral("old\"one.dbd already exists.\nDo you want to replace it?"));
+        QVERIFY(stillOpen);
     }
 
     // A name without quotes is the dialog's own to read.
