@@ -1,7 +1,9 @@
 #include "attributesform.h"
 #include "form1.h"
+#include "designwriter.h"
 
 #include "module1.h"
+#include "projectfile.h"
 #include "canvasstate.h"
 #include "app.h"
 #include "scripteddialogs.h"
@@ -459,6 +461,11 @@ private slots:
             QCOMPARE(img->Tag, app.file(placed));
             QCOMPARE(imagefile, app.file(placed));
         }
+        // So Save leaves nothing placed out of the file.
+        const designfiles::CollectedDesign saved =
+            designfiles::collectDesign(*m_canvas, app.file(QStringLiteral("projects")));
+        QCOMPARE(saved.failed, QStringList());
+        QVERIFY(projectfile::write(saved.design).ok());
     }
 
     // Editing, the refused value goes back to the one the control has.
