@@ -98,7 +98,7 @@ Result<std::unique_ptr<Recordset>> Recordset::open(const std::shared_ptr<Connect
         return fail(s.error());
     // Taken before the ids are read: a write that comes between makes the
     // ids look older than they are, never newer.
-    rs->m_keysVersion = connection->version();
+    rs->m_keysDataVersion = rs->othersWrites();
     if (Result<> s = rs->readKeys(where, values); !s)
         return fail(s.error());
     if (!rs->m_keys.isEmpty())

@@ -152,6 +152,9 @@ private:
     // Under the write lock: the new record's number, moved on when another
     // program may have written and a record holds it.
     Result<> settleNumber();
+    // A number that moves whenever another connection commits to the file,
+    // and never with this connection's own writes; -1 when it cannot be read.
+    qint64 othersWrites();
     Result<> loadCurrent();
     Result<> moveTo(int pos);
     void notifyChanged();
@@ -163,9 +166,8 @@ private:
     Result<> readKeys(const QString &where, const QVariantList &values);
     bool windowHolds(int pos) const;
     Result<> readWindow(int pos);
-    // After a write of this recordset's own: the rows it read, and its ids
-    // as all the table's records, stay valid only when nothing but that
-    // write changed the file.
+    // After a write of this recordset's own: the rows it read stay valid only
+    // when nothing but that write changed the file.
     void keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows);
 
     std::shared_ptr<Connection> m_connection;
@@ -186,10 +188,9 @@ private:
     bool m_rowGone = false;
 
     int m_numberField = -1;
-    // The file as it was when the ids were read, moved on by this
-    // recordset's own writes; unknown once anyone else may have written.
-    // While it is the file's version, the ids are all the table's records.
-    Connection::Version m_keysVersion;
+    // What othersWrites() said before the ids were read: while it says the
+    // same, the ids are all the table's records.
+    qint64 m_keysDataVersion = -1;
     QVariant m_renumberedFrom;
 
     // The rows around the current one, read by one statement: m_window[i]

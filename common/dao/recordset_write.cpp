@@ -100,6 +100,17 @@ Result<> Recordset::findRow(qint64 rowid)
     return {};
 }
 
+qint64 Recordset::othersWrites()
+{
+    Statement &st = m_statements->dataVersion;
+    if (!st.isPrepared() && !st.prepare(m_connection->handle(), QStringLiteral("PRAGMA data_version")))
+        return -1;
+    const qint64 version = st.step() ? st.int64(0) : -1;
+    const bool failed = st.failed();
+    st.reset();
+    return failed ? -1 : version;
+}
+
 void Recordset::setNumberField(const QString &name)
 {
     m_numberField = name.isEmpty() ? -1 : fieldIndex(name);
@@ -109,7 +120,7 @@ Result<> Recordset::settleNumber()
 {
     // Nobody else has written since the ids were read: the number was
     // given from all the table's records, as the program numbers them.
-    if (m_keysVersion == m_connection->version())
+    if (m_keysDataVersion >= 0 && othersWrites() == m_keysDataVersion)
         return {};
     bool whole = false;
     const qint64 asked = m_values.at(m_numberField).toLongLong(&whole);
@@ -351,9 +362,10 @@ Result<> Recordset::prepareWrite(std::unique_ptr<Statement> &st, const QString &
 void Recordset::keepWindowAfterOwnWrite(const Connection::Version &before, bool windowWasFresh, qint64 rows)
 {
     const Connection::Version after = m_connection->version();
-    const bool onlyOwn = m_connection->onlyOwnWrite(before, after, rows);
-    m_windowVersion = windowWasFresh && onlyOwn ? after : Connection::Version();
-    m_keysVersion = before == m_keysVersion && onlyOwn ? after : Connection::Version();
+    if (windowWasFresh && m_connection->onlyOwnWrite(before, after, rows))
+        m_windowVersion = after;
+    else
+        m_windowVersion = Connection::Version();
 }
 
 } // namespace dao

@@ -276,6 +276,24 @@ private slots:
         QCOMPARE(rs->renumberedFrom(), stored.last() == given ? QVariant() : QVariant(qlonglong(given)));
     }
 
+    // Alone, the numbers stay as given however much this program stores,
+    // also where the log is folded back after every store and begun anew.
+    void aloneTheNumbersStayAsGiven()
+    {
+        Recordset *rs = beginNumbered(1);
+        QVERIFY(rs);
+        QVERIFY(connection()->walMode());
+        QVERIFY(connection()->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1")));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(rs->Update());
+            QCOMPARE(rs->renumberedFrom(), QVariant());
+            QVERIFY(rs->AddNew());
+            QVERIFY(rs->setValue(QStringLiteral("recnumber"), 1));
+        }
+        QVERIFY(rs->Update());
+        QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2, 1, 1, 1, 1, 1}));
+    }
+
     // A numbered store that meets a lock is refused as any store is, and
     // holds nothing afterwards.
     void aNumberedStoreMeetingALockHoldsNothing_data()
