@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -132,9 +133,22 @@ Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
     // program holds it (the descriptor is closed again at once).
     connection->mapHeader();
     filesOpen().append({connection->m_device, connection->m_inode});
+    // A file that an earlier version left marked for the write-ahead log,
+    // in a folder that has since become read-only, without a log beside
+    // it: no one can write it there (the log could not be made), so it is
+    // read as it stands, which SQLite's read of a log-marked file would
+    // otherwise refuse for want of the log's index.
+    const bool asItStands = connection->m_readOnlyPlace && connection->m_header && connection->m_header[18] == 2
+                            && !QFileInfo::exists(path + QStringLiteral("-wal"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        if (asItStands) {
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+        } else {
+            db.setDatabaseName(path);
+        }
         if (!db.open()) {
             return fail(QStringLiteral("Could not open the database '%1': %2.")
                                           .arg(path, db.lastError().text()));
@@ -157,7 +171,7 @@ Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
 
     // A lock is waited for a few seconds under the hourglass, then told.
     sqlite3_busy_handler(connection->m_handle, &Connection::onBusy, connection.get());
-    if (Result<> s = connection->chooseJournal(); !s)
+    if (Result<> s = asItStands ? Result<>() : connection->chooseJournal(); !s)
         return fail(s.error());
     // Reading the schema fails early on a file that only looks like a database.
     QSqlQuery query(connection->database());

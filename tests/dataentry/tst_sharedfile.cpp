@@ -381,8 +381,15 @@ private slots:
     // A database closed by its users in a folder that has since become
     // read-only (a read-only share or mount): it opens for reading, and a
     // change is refused in plain words before anything is typed.
+    void aDatabaseInAReadOnlyFolderOpensForReading_data()
+    {
+        QTest::addColumn<bool>("markedForTheLog");
+        QTest::newRow("closed by its last user") << false;
+        QTest::newRow("left marked for the log by an earlier version") << true;
+    }
     void aDatabaseInAReadOnlyFolderOpensForReading()
     {
+        QFETCH(bool, markedForTheLog);
         const QString p = shop(true);
         Form2 *f = openProject(p);
         QVERIFY(press(f, tb::First));
@@ -390,6 +397,12 @@ private slots:
         type(f->textb1(1), u"Anne"_s);
         QVERIFY(press(f, tb::Sve));
         unloadForms();
+        QCOMPARE(headerJournal(databaseOf(p)), 1);
+        if (markedForTheLog) {
+            QCOMPARE(execute(p, u"PRAGMA journal_mode=WAL"_s), QString());
+            QCOMPARE(headerJournal(databaseOf(p)), 2);
+            QCOMPARE(engineFiles(databaseOf(p)), QStringList());
+        }
         const Unwritable readOnly(databaseFolder());
         if (!readOnly.refuses())
             QSKIP("The folder cannot be made read-only here.");
