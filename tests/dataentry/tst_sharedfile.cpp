@@ -103,6 +103,15 @@ class tst_sharedfile : public EntryTest
         return writeProject(path, d).isEmpty() ? path : QString();
     }
 
+    // Edit of the first record: `text` typed into Name, then Sve.
+    static bool saveFirst(Form2 *f, const QString &text)
+    {
+        if (!press(f, tb::First) || !press(f, tb::Edit))
+            return false;
+        type(f->textb1(1), text);
+        return press(f, tb::Sve);
+    }
+
     static QString conversionRefused(const QString &base)
     {
         return u"Korvel DataBase could not convert the database %1.mdb to its updated version %1.new.mdb. Another "
@@ -135,10 +144,7 @@ private slots:
         const QString p = shop(writeAheadLog);
         const QString db = databaseOf(p);
         Form2 *f = openProject(p);
-        QVERIFY(press(f, tb::First));
-        QVERIFY(press(f, tb::Edit));
-        type(f->textb1(1), u"Ann by A"_s);
-        QVERIFY(press(f, tb::Sve));
+        QVERIFY(saveFirst(f, u"Ann by A"_s));
 
         QTemporaryDir target;
         QStringList made;
@@ -392,10 +398,7 @@ private slots:
         QFETCH(bool, markedForTheLog);
         const QString p = shop(true);
         Form2 *f = openProject(p);
-        QVERIFY(press(f, tb::First));
-        QVERIFY(press(f, tb::Edit));
-        type(f->textb1(1), u"Anne"_s);
-        QVERIFY(press(f, tb::Sve));
+        QVERIFY(saveFirst(f, u"Anne"_s));
         unloadForms();
         QCOMPARE(headerJournal(databaseOf(p)), 1);
         if (markedForTheLog) {
