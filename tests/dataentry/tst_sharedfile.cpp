@@ -260,6 +260,35 @@ private slots:
                  Rows({{1, u"Anne"_s, QVariant()}, {2, u"Bob"_s, QVariant()}}));
     }
 
+    // A user in the rollback journal who merely has the file open holds no
+    // lock that the conversion could find (as on a network share): the
+    // conversion goes ahead, and that user's store afterwards is refused in
+    // plain words, not written into the old file that no one will read.
+    void aUserTheJournalHidesIsToldTheFileWasReplaced()
+    {
+        dao::setWriteAheadLog(false);
+        const QString p = updatedProject(Rows({{1, u"Ann"_s}, {2, u"Bob"_s}}));
+        QVERIFY(!p.isEmpty());
+        const QString base = QDir(databaseFolder()).filePath(u"p"_s);
+        OtherUser other(base + u".mdb"_s, false);
+        QCOMPARE(other.runAll({u"bind Name"_s, u"first"_s, u"edit"_s, u"type Name typed meanwhile"_s}), u"ok"_s);
+
+        m_dialogs->answer(rt::vbYes);
+        Form2 *f = openProject(p);
+        QCOMPARE(m_dialogs->messages(), QStringList({updateQuestion()}));
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"2"_s, u"VIEW"_s}));
+        QCOMPARE(other.run(u"save"_s),
+                 u"error Could not change the database '%1.mdb': another program has put a new file in its place "
+                 "since it was opened here, so nothing was stored. Open the project again."_s.arg(base));
+        QCOMPARE(other.runAll({u"refresh"_s, u"first"_s}), u"ok"_s);
+        QCOMPARE(other.run(u"show Name"_s), u"ok Ann"_s);
+        other.exit();
+        unloadForms();
+        QCOMPARE(rawRows(base + u".mdb"_s, u"SELECT recnumber, Name, Town FROM table1"_s),
+                 Rows({{1, u"Ann"_s, QVariant()}, {2, u"Bob"_s, QVariant()}}));
+        QCOMPARE(integrity(base + u".mdb"_s), u"ok"_s);
+    }
+
     // While the conversion reads the old database no one else gets in: a
     // user who opens the project then is told, and stores nothing that
     // the converted database would not hold.
