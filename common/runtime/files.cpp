@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -57,11 +58,13 @@ QString tooManyPixelsStart()
 
 QString tooManyPixels(const QSize &size)
 {
-    return (tooManyPixelsStart() + QStringLiteral("%1 x %2 pixels, more than the %3 pixels (6000 x 6000) that a "
+    const qint64 side = qint64(std::sqrt(double(maxPicturePixels)));
+    return (tooManyPixelsStart() + QStringLiteral("%1 x %2 pixels, more than the %3 pixels (%4 x %4) that a "
                                                   "picture can have"))
         .arg(size.width())
         .arg(size.height())
-        .arg(maxPicturePixels);
+        .arg(maxPicturePixels)
+        .arg(side);
 }
 
 bool withinPixelLimit(const QSize &size)
@@ -111,6 +114,26 @@ Result<std::unique_ptr<QFile>> openPictureFile(const QString &path)
     return file;
 }
 
+// The pictures that controls show, by the file they were read from: a file
+// is the same picture while its place, size and time of change are, and a
+// file written again since is read again. An entry lives while a control
+// holds its picture.
+QHash<QString, std::weak_ptr<const QPixmap>> &shownPictures()
+{
+    static QHash<QString, std::weak_ptr<const QPixmap>> shown;
+    return shown;
+}
+
+QString pictureKey(const QFileInfo &info)
+{
+    if (!info.isFile())
+        return {};
+    return QStringLiteral("%1\n%2\n%3")
+        .arg(info.canonicalFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
+}
+
 // The file's bytes when they read whole as a picture. Only a plain file
 // whose start names a picture type is read whole: a large file of another
 // kind never is.
@@ -131,6 +154,12 @@ Result<QByteArray> pictureBytes(const QString &path)
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return fail(fileproblem::reading(path, f.errorString()));
+    // A picture that a control shows was decoded from this very file: a
+    // design whose images all show one large picture is saved without
+    // decoding it once for each of them.
+    const QFileInfo info(path);
+    if (info.size() == bytes.size() && !shownPictures().value(pictureKey(info)).expired())
+        return bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     if (const Result<QImage> image = decodePicture(&buffer); !image)
@@ -155,15 +184,8 @@ bool isTooManyPixels(const QString &why)
 
 Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path)
 {
-    // A file is the same picture while its place, size and time of change
-    // are; a file written again since is read again.
-    const QFileInfo info(path);
-    const QString key = info.isFile() ? QStringLiteral("%1\n%2\n%3")
-                                            .arg(info.canonicalFilePath())
-                                            .arg(info.size())
-                                            .arg(info.lastModified().toMSecsSinceEpoch())
-                                      : QString();
-    static QHash<QString, std::weak_ptr<const QPixmap>> shown;
+    const QString key = pictureKey(QFileInfo(path));
+    QHash<QString, std::weak_ptr<const QPixmap>> &shown = shownPictures();
     if (!key.isEmpty()) {
         if (std::shared_ptr<const QPixmap> held = shown.value(key).lock())
             return held;

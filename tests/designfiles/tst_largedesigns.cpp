@@ -1,7 +1,8 @@
 // Large designs cost bounded memory in both programs: a project file with a
 // huge form size is refused before any window takes that size, the largest
 // form that is accepted stays well below the bound, and forty images of one
-// large picture share a single decoded copy.
+// large picture share a single decoded copy, also while the design is
+// saved.
 //
 // Each opening runs in a process of its own, this same program started
 // again, so that its peak memory (VmHWM) is that of the opening alone and
@@ -113,6 +114,15 @@ int openOneDesign(int argc, char **argv)
         say("opened", opened ? u"yes"_s : u"no"_s);
         images = &canvas->Image1;
         window = canvas.get();
+        // Saved into another folder, the picture is copied beside the
+        // project for each image, from the one shared picture.
+        if (opened && file == QLatin1String("pictures")) {
+            QDir().mkpath(folder.file(u"elsewhere"_s));
+            answers.answerFile(folder.file(u"elsewhere/copy.dbd"_s));
+            if (designfiles::saveas(*canvas) != designfiles::SaveResult::Saved
+                || !QFile::exists(folder.file(u"elsewhere/large.png"_s)))
+                say("message", u"not saved"_s);
+        }
     } else {
         const QString mdb = QDir(place).filePath(QStringLiteral("large.mdb"));
         if (const QString e = testsupport::makeDatabase(mdb, {{QStringLiteral("Name"), 10}}, {}); !e.isEmpty())
