@@ -2,6 +2,7 @@
 
 #include "projectbackup.h"
 
+#include "exclusivehold.h"
 #include "fileproblem.h"
 #include "safefile.h"
 
@@ -72,13 +73,16 @@ Result<> restorePair(const QDir &folder, const QString &project, const QStringLi
     for (const QString &file : {databaseName(project), project}) {
         const QString target = folder.filePath(file);
         const QString aside = folder.filePath(asideName(file));
-        if (present(aside)) {
-            if (Result<> r = safefile::replaceFile(aside, target); !r)
-                return r;
-        } else if (!existed.contains(file)) {
-            if (Result<> r = removeFile(target); !r)
-                return r;
-        }
+        const bool back = present(aside);
+        if (!back && existed.contains(file))
+            continue; // the earlier copy never left its name
+        // What stands under the name now is a new copy: one that another
+        // user or program has opened meanwhile is not pulled from under it.
+        const Result<std::unique_ptr<dao::ExclusiveHold>> hold = dao::ExclusiveHold::take(target);
+        if (!hold)
+            return fail(inUse(target));
+        if (Result<> r = back ? safefile::replaceFile(aside, target) : removeFile(target); !r)
+            return r;
     }
     return removeFile(folder.filePath(noteName(project)));
 }

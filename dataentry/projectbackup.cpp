@@ -2,6 +2,7 @@
 
 #include "backupplacing.h"
 
+#include "exclusivehold.h"
 #include "snapshot.h"
 #include "fileproblem.h"
 #include "safefile.h"
@@ -10,11 +11,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 namespace projectbackup {
 
 QString databaseName(const QString &projectFile)
 {
     return projectFile.left(projectFile.size() - 3) + QStringLiteral("mdb");
+}
+
+QString inUse(const QString &target)
+{
+    return QStringLiteral("%1 cannot be replaced: another user or program has it open. Close it there, then back "
+                          "up again.")
+        .arg(target);
 }
 
 QString targetPath(const QString &folder, const QString &fileName)
@@ -78,6 +89,17 @@ Result<> copyDatabaseFile(const QString &from, const QString &to)
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
                       const QStringList &projectFiles, QStringList *made)
 {
+    // An earlier back-up that another user or program has open (the target
+    // may be a folder a user program works in) is never replaced under it:
+    // refused before anything is copied, and held until the new pairs are in place.
+    std::vector<std::unique_ptr<dao::ExclusiveHold>> held;
+    for (const QString &project : projectFiles) {
+        const QString databaseTarget = targetPath(targetFolder, databaseName(project));
+        Result<std::unique_ptr<dao::ExclusiveHold>> hold = dao::ExclusiveHold::take(databaseTarget);
+        if (!hold)
+            return fail(inUse(databaseTarget));
+        held.push_back(std::move(*hold));
+    }
     for (const QString &project : projectFiles) {
         const QString database = databaseName(project);
         const QString projectTarget = targetPath(targetFolder, project);

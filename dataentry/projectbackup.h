@@ -14,6 +14,10 @@ namespace projectbackup {
 // characters ("dbd"), then "mdb". sales.dbd goes with sales.mdb.
 QString databaseName(const QString &projectFile);
 
+// Why a copy in the target folder cannot be replaced while another user or
+// program has it open, and what to do.
+QString inUse(const QString &target);
+
 // A file's full name in a folder. The root ("/") gives "/name", never "//name".
 QString targetPath(const QString &folder, const QString &fileName);
 
