@@ -96,6 +96,7 @@ struct Form
         datacontrol.DatabaseName = path;
         datacontrol.RecordSource = source;
         datacontrol.ReadOnly = readOnly;
+        datacontrol.NumberField = QStringLiteral("recnumber");
         return datacontrol.Refresh();
     }
 };

@@ -150,12 +150,20 @@ public:
 private:
     // "recnumber = <n>" for the current record; "" when it has no number.
     QString recnumberCriterion();
-    // Back to a record after a Refresh: the first of its number, or by its
-    // position when it has no number.
-    void returnTo(const QString &criterion, int position);
+    // Where the form stands: the current record's row (0 when none) and
+    // its position in the recordset (-1 when none).
+    struct Place
+    {
+        qint64 row = 0;
+        int position = -1;
+    };
+    Place currentPlace();
+    // Back to a record after a Refresh: by its row, or by its position
+    // when it is gone.
+    void returnTo(const Place &place);
     // A failed step of a mode change: back to VIEW on the record it started
     // from, with the panels telling the truth.
-    void backToView(const QString &criterion, int position);
+    void backToView(const Place &place);
     void resetOptionCaptions();
     // Stores what was typed in EDIT and commits the transaction; false (with
     // a message) when the database refused the store, the form staying in EDIT.
@@ -175,7 +183,7 @@ private:
     QSet<rt::Control *> unstorable;
     // Sve's and Cncl's way back to VIEW once the transaction has ended: on
     // the record that was current.
-    void editEnded(const QString &criterion, int position);
+    void editEnded(const Place &place);
     // Ends what is pending when the form goes away in EDIT or ADD.
     void endPendingWork();
     void showFailure(const QString &what, const QString &why);

@@ -75,6 +75,8 @@ void Form2::builddataform()
 
     datacontrol.DatabaseName = datafile;
     datacontrol.RecordSource = QStringLiteral("table1");
+    // Two users adding at once never store one number twice.
+    datacontrol.NumberField = QStringLiteral("recnumber");
     datacontrol.ReadOnly = true;
     if (const Result<> s = datacontrol.Refresh(); !s) {
         buildfailed(QStringLiteral("The database of the project %1 cannot be opened: %2").arg(designfilepath, s.error()));

@@ -71,33 +71,40 @@ QString Form2::recnumberCriterion()
     return QStringLiteral("recnumber = ") + QString::number(number.toLongLong());
 }
 
-void Form2::returnTo(const QString &criterion, int position)
+Form2::Place Form2::currentPlace()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs)
+        return {};
+    return {rs->rowId(), rs->AbsolutePosition()};
+}
+
+void Form2::returnTo(const Place &place)
 {
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs)
         return;
-    if (!criterion.isEmpty()) {
-        if (rs->FindFirst(criterion) && !rs->NoMatch())
-            return;
-    }
-    // A record without a number is found again by its place.
-    if (position < 0 || rs->RecordCount() == 0)
+    // By its row, never by its number: two records may share one.
+    if (place.row > 0 && rs->findRow(place.row) && !rs->NoMatch())
+        return;
+    // A record that is gone leaves the form at its place.
+    if (place.position < 0 || rs->RecordCount() == 0)
         return;
     // The walk stops where a move fails: the form shows the record it reached.
     (void)rs->MoveFirst();
-    while (rs->AbsolutePosition() >= 0 && rs->AbsolutePosition() < position
+    while (rs->AbsolutePosition() >= 0 && rs->AbsolutePosition() < place.position
            && rs->AbsolutePosition() < rs->RecordCount() - 1) {
         if (!rs->MoveNext())
             break;
     }
 }
 
-void Form2::backToView(const QString &criterion, int position)
+void Form2::backToView(const Place &place)
 {
     datacontrol.ReadOnly = true;
     // On the way back from a failure already told: the form shows what can be read.
     (void)datacontrol.Refresh();
-    returnTo(criterion, position);
+    returnTo(place);
     writePanels(currentRecnumber(), recordCountText());
 }
 
@@ -212,9 +219,7 @@ void Form2::endPendingWork()
 
 void Form2::exitProgram()
 {
-    const QString criterion = recnumberCriterion();
-    dao::Recordset *rs = datacontrol.recordset();
-    const int position = rs ? rs->AbsolutePosition() : -1;
+    const Place place = currentPlace();
     // Before a project is bound there is nothing to refresh; the program
     // ends all the same.
     (void)datacontrol.Refresh();
@@ -224,7 +229,7 @@ void Form2::exitProgram()
     }
     ownersExit();
     // The owner's Exit was cancelled: the form goes on, on the record it showed.
-    returnTo(criterion, position);
+    returnTo(place);
 }
 
 void Form2::viewMode()
@@ -259,9 +264,8 @@ void Form2::editMode()
         rt::MsgBox(QStringLiteral("There is no record to edit: the database holds no records."));
         return;
     }
-    const QString criterion = recnumberCriterion();
     const QString shownNumber = currentRecnumber();
-    const int position = rs->AbsolutePosition();
+    const Place place = currentPlace();
 
     datacontrol.ReadOnly = false;
     if (const Result<> s = datacontrol.Refresh(); !s) {
@@ -270,26 +274,22 @@ void Form2::editMode()
         return;
     }
     rs = datacontrol.recordset();
-    if (!criterion.isEmpty()) {
-        const Result<> found = rs->FindFirst(criterion);
-        if (!found || rs->NoMatch()) {
-            backToView(QString(), position);
-            rt::MsgBox(QStringLiteral("Record number %1 is no longer in the database, so it cannot be edited.")
-                           .arg(shownNumber));
-            return;
-        }
-    } else {
-        returnTo(criterion, position);
+    // The record shown, by its row: another record may have its number.
+    if (const Result<> found = rs->findRow(place.row); !found || rs->NoMatch()) {
+        backToView(Place{0, place.position});
+        rt::MsgBox(QStringLiteral("Record number %1 is no longer in the database, so it cannot be edited.")
+                       .arg(shownNumber));
+        return;
     }
 
     if (const Result<> s = dao::DBEngine::BeginTrans(); !s) {
-        backToView(criterion, position);
+        backToView(place);
         showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error());
         return;
     }
     if (const Result<> s = rs->Edit(); !s) {
         (void)dao::DBEngine::Rollback();
-        backToView(criterion, position);
+        backToView(place);
         showFailure(QStringLiteral("The record cannot be edited, so the form stays in VIEW mode."), s.error());
         return;
     }
@@ -301,9 +301,7 @@ void Form2::editMode()
 
 void Form2::addMode()
 {
-    const QString criterion = recnumberCriterion();
-    dao::Recordset *rs = datacontrol.recordset();
-    const int position = rs ? rs->AbsolutePosition() : -1;
+    const Place place = currentPlace();
     const QString failure = QStringLiteral("A new record cannot be started, so the form stays in VIEW mode.");
 
     datacontrol.ReadOnly = false;
@@ -312,7 +310,7 @@ void Form2::addMode()
         showFailure(failure, s.error());
         return;
     }
-    rs = datacontrol.recordset();
+    dao::Recordset *rs = datacontrol.recordset();
 
     // The new record's number is fixed now, before anything is typed: one
     // above the number of the last record, or 1 in an empty table. Panel 4
@@ -322,7 +320,7 @@ void Form2::addMode()
     if (rs->BOF() && rs->isEOF()) {
         datacontrol.ReadOnly = false;
         if (const Result<> s = datacontrol.Refresh(); !s) {
-            backToView(criterion, position);
+            backToView(place);
             showFailure(failure, s.error());
             return;
         }
@@ -330,7 +328,7 @@ void Form2::addMode()
     } else {
         // The number comes from the last record: without it no number is safe.
         if (const Result<> s = rs->MoveLast(); !s) {
-            backToView(criterion, position);
+            backToView(place);
             showFailure(failure, s.error());
             return;
         }
@@ -338,7 +336,7 @@ void Form2::addMode()
         count = rs->RecordCount();
     }
     if (const Result<> s = openNumberedRecord(rs, number); !s) {
-        backToView(criterion, position);
+        backToView(place);
         showFailure(failure, s.error());
         return;
     }
@@ -361,15 +359,28 @@ void Form2::storeNewRecord()
                     s.error());
         return;
     }
+    // Another user may have stored the number meanwhile: the record then
+    // has the next free one, which the user is told.
+    const QVariant asked = rs->renumberedFrom();
     // The next number comes from the last record: without it no number is safe.
     Result<> s = rs->MoveLast();
-    const qlonglong number = numberOf(rs->value(recnumberField())) + 1;
+    const qlonglong stored = numberOf(rs->value(recnumberField()));
+    const qlonglong number = stored + 1;
     const int count = rs->RecordCount();
+    const bool reachedStored = s.ok();
+    const auto tellRenumbered = [&] {
+        if (asked.isValid() && reachedStored)
+            rt::MsgBox(QStringLiteral("Another user stored a record under number %1 meanwhile, so this record has "
+                                      "been stored as number %2.")
+                           .arg(asked.toLongLong())
+                           .arg(stored));
+    };
     if (s)
         s = openNumberedRecord(rs, number);
     if (!s) {
         // The record is stored; only the next one could not be started.
         writePanels(currentRecnumber(), recordCountText());
+        tellRenumbered();
         showFailure(QStringLiteral("The record is stored, but the next new record cannot be started. Quit returns "
                                    "to VIEW mode."),
                     s.error());
@@ -377,6 +388,7 @@ void Form2::storeNewRecord()
     }
     resetOptionCaptions();
     writePanels(QString::number(number), QString::number(count + 1));
+    tellRenumbered();
     focusFirstDataControl();
 }
 
@@ -410,14 +422,14 @@ void Form2::quitAdd()
     writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
 }
 
-void Form2::editEnded(const QString &criterion, int position)
+void Form2::editEnded(const Place &place)
 {
     setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Print}, true);
     setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
     // Reading the records again cannot lose anything now: failures are passed over.
     datacontrol.ReadOnly = true;
     (void)datacontrol.Refresh();
-    returnTo(criterion, position);
+    returnTo(place);
     // Panels 2 and 4 are written afresh: after a deletion was undone or made
     // permanent they must still tell the truth.
     writePanels(currentRecnumber(), recordCountText(), QStringLiteral("VIEW"));
@@ -425,27 +437,23 @@ void Form2::editEnded(const QString &criterion, int position)
 
 void Form2::saveEdits()
 {
-    const QString criterion = recnumberCriterion();
-    dao::Recordset *rs = datacontrol.recordset();
-    const int position = rs ? rs->AbsolutePosition() : -1;
+    const Place place = currentPlace();
     if (!commitEdits())
         return;
 
-    editEnded(criterion, position);
+    editEnded(place);
 }
 
 void Form2::cancelEdits()
 {
-    const QString criterion = recnumberCriterion();
-    dao::Recordset *rs = datacontrol.recordset();
-    const int position = rs ? rs->AbsolutePosition() : -1;
+    const Place place = currentPlace();
     if (const Result<> s = dao::DBEngine::Rollback(); !s) {
         showFailure(QStringLiteral("The changes could not all be undone."), s.error());
         if (dao::DBEngine::inTransaction())
             return; // still open: the form stays in EDIT, and Cncl can be pressed again
     }
 
-    editEnded(criterion, position);
+    editEnded(place);
 }
 
 void Form2::deleteRecord()

@@ -1,5 +1,7 @@
 #include "projectbackup.h"
 
+#include "backupplacing.h"
+
 #include "exclusivehold.h"
 #include "snapshot.h"
 #include "fileproblem.h"
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPair>
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,13 @@ namespace projectbackup {
 QString databaseName(const QString &projectFile)
 {
     return projectFile.left(projectFile.size() - 3) + QStringLiteral("mdb");
+}
+
+QString inUse(const QString &target)
+{
+    return QStringLiteral("%1 cannot be replaced: another user or program has it open. Close it there, then back "
+                          "up again.")
+        .arg(target);
 }
 
 QString targetPath(const QString &folder, const QString &fileName)
@@ -76,46 +84,6 @@ Result<> copyDatabaseFile(const QString &from, const QString &to)
     return dao::copyDatabase(from, to);
 }
 
-void removeAll(const QStringList &paths)
-{
-    for (const QString &path : paths)
-        QFile::remove(path);
-}
-
-// Puts finished temporaries in place of their targets, all of them or none:
-// the earlier copies are set aside first and come back if any step fails.
-Result<> placeTogether(const QList<QPair<QString, QString>> &moves)
-{
-    QList<QPair<QString, QString>> asides; // (target, where its earlier copy waits)
-    QStringList placed;
-    const auto undo = [&](const Result<> &why) {
-        removeAll(placed);
-        for (const auto &[target, aside] : asides)
-            (void)safefile::replaceFile(aside, target);
-        QStringList temporaries;
-        for (const auto &move : moves)
-            temporaries << move.first;
-        removeAll(temporaries);
-        return why;
-    };
-    for (const auto &[temporary, target] : moves) {
-        if (!QFileInfo::exists(target))
-            continue;
-        const QString aside = safefile::temporaryPathBeside(target);
-        if (Result<> r = safefile::replaceFile(target, aside); !r)
-            return undo(r);
-        asides.append({target, aside});
-    }
-    for (const auto &[temporary, target] : moves) {
-        if (Result<> r = safefile::replaceFile(temporary, target); !r)
-            return undo(r);
-        placed << target;
-    }
-    for (const auto &[target, aside] : asides)
-        QFile::remove(aside);
-    return {};
-}
-
 } // namespace
 
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
@@ -129,9 +97,7 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
         const QString databaseTarget = targetPath(targetFolder, databaseName(project));
         Result<std::unique_ptr<dao::ExclusiveHold>> hold = dao::ExclusiveHold::take(databaseTarget);
         if (!hold)
-            return fail(QStringLiteral("%1 cannot be replaced: another user or program has it open. Close it "
-                                       "there, then back up again.")
-                            .arg(databaseTarget));
+            return fail(inUse(databaseTarget));
         held.push_back(std::move(*hold));
     }
     for (const QString &project : projectFiles) {
@@ -152,10 +118,11 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
         if (Result<> r = underTargetName(copyDatabaseFile(QDir(sourceFolder).filePath(database), databaseTemporary),
                                          databaseTemporary, databaseTarget);
             !r) {
-            removeAll({projectTemporary, databaseTemporary});
+            QFile::remove(projectTemporary);
+            QFile::remove(databaseTemporary);
             return r;
         }
-        if (Result<> r = placeTogether({{projectTemporary, projectTarget}, {databaseTemporary, databaseTarget}}); !r)
+        if (Result<> r = placePair(targetFolder, project, projectTemporary, databaseTemporary); !r)
             return r;
         made->append(projectTarget);
         made->append(databaseTarget);
@@ -163,10 +130,13 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
     return {};
 }
 
-void removeStaleTemporaries(const QString &targetFolder, const QStringList &projectFiles)
+Result<> prepareTarget(const QString &targetFolder, const QStringList &projectFiles)
 {
+    if (Result<> r = restoreUnfinished(targetFolder, projectFiles); !r)
+        return r;
     for (const QString &name : filesOf(projectFiles))
         safefile::removeStaleTemporaries(targetPath(targetFolder, name));
+    return {};
 }
 
 } // namespace projectbackup

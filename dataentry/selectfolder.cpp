@@ -1,5 +1,6 @@
 #include "selectfolder.h"
 
+#include "backupplacing.h"
 #include "projectbackup.h"
 
 #include "module1.h"
@@ -124,7 +125,18 @@ void selectfolder::backup_Click()
         rt::MsgBox(r.error());
         return;
     }
-    projectbackup::removeStaleTemporaries(target, chosen);
+    // Another back-up into this folder would put back what this one places.
+    const projectbackup::FolderLock lock(target);
+    if (!lock.held()) {
+        rt::MsgBox(QStringLiteral("Another Back-Up into the folder %1 is under way. Wait until it has finished, "
+                                  "then press OK again.")
+                       .arg(QDir::toNativeSeparators(target)));
+        return;
+    }
+    if (Result<> r = projectbackup::prepareTarget(target, chosen); !r) {
+        rt::MsgBox(QStringLiteral("Nothing has been backed up: %1.").arg(r.error()));
+        return;
+    }
     const Result<qint64> total = projectbackup::totalSize(source, chosen);
     if (!total) {
         rt::MsgBox(QStringLiteral("Nothing has been backed up: %1.").arg(total.error()));

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   libgcab-dev gcab libglib2.0-dev
   sqlite3 libsqlite3-dev xvfb xdotool imagemagick poppler-utils xauth fonts-dejavu-core
-  openbox x11-utils
+  openbox x11-utils strace
   clang libclang-rt-dev
   python3-dogtail at-spi2-core python3-pyatspi dbus-x11
 )

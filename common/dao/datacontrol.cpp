@@ -33,6 +33,7 @@ Result<> DataControl::Refresh()
     if (!opened)
         return fail(opened.error());
     std::unique_ptr<Recordset> recordset = std::move(*opened);
+    recordset->setNumberField(NumberField);
 
     // The new recordset holds the connection before the old one lets go, so
     // the file stays open (with any transaction in it) across the Refresh.

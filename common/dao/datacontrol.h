@@ -44,6 +44,10 @@ public:
     QString RecordSource = QStringLiteral("Table1");
     bool ReadOnly = false;
 
+    // The field that numbers the records of every recordset this data
+    // control opens (see Recordset::setNumberField); none by default.
+    QString NumberField;
+
     // Opens the recordset anew from the three settings; the bound controls
     // then show its first record. On failure the data control keeps the
     // recordset it had, and the message says why.

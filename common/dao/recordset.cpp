@@ -96,6 +96,9 @@ Result<std::unique_ptr<Recordset>> Recordset::open(const std::shared_ptr<Connect
     QVariantList values;
     if (Result<> s = JetSelect::toSql(conditions, rs->m_table, rs->m_names, context, &where, &values); !s)
         return fail(s.error());
+    // Taken before the ids are read: a write that comes between makes the
+    // ids look older than they are, never newer.
+    rs->m_keysDataVersion = rs->othersWrites();
     if (Result<> s = rs->readKeys(where, values); !s)
         return fail(s.error());
     if (!rs->m_keys.isEmpty())
@@ -312,6 +315,7 @@ Result<> Recordset::AddNew()
         return s;
     // The position stays underneath the new record: Update and CancelUpdate
     // return to it, and the moves start from it.
+    m_renumberedFrom = QVariant();
     m_editMode = EditAdd;
     m_rowGone = false;
     for (int i = 0; i < m_names.size(); ++i) {

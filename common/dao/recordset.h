@@ -77,6 +77,14 @@ public:
     Result<> CancelUpdate();
     Result<> Delete();
 
+    // The row id of the current record, which addresses it whatever its
+    // fields hold (two records may share every value); 0 when there is no
+    // current record or a new one is pending.
+    qint64 rowId() const;
+    // The record of row `rowid` becomes current. When the recordset does not
+    // hold it, NoMatch is true and the current record stays as it was.
+    Result<> findRow(qint64 rowid);
+
     // The first record, in recordset order, that meets `criteria` (the
     // conditions of a WHERE clause) becomes current. Without a match NoMatch
     // is true and the current record stays as it was.
@@ -110,6 +118,20 @@ public:
 
     void setObserver(RecordsetObserver *observer) { m_observer = observer; }
 
+    // Names the field that numbers the records. A new record's number, set
+    // after AddNew, is checked under the write lock when it is stored, but
+    // only when another program may have written to the file since this
+    // recordset read its ids (the records another program adds are not
+    // among them, so a number taken from the last of them may be taken):
+    // when another record holds the number, the new record is stored under
+    // the lowest whole number above it that no record holds. Where only this
+    // recordset writes, the numbers stay as given. No field, or one the
+    // table lacks: no check.
+    void setNumberField(const QString &name);
+    // After an Update that stored a new record under another number than
+    // the one it was given: that number; null otherwise.
+    QVariant renumberedFrom() const { return m_renumberedFrom; }
+
     // True when the last store of an edit was refused because another user
     // had changed the record since the edit began.
     bool changedByOther() const { return m_changedByOther; }
@@ -127,6 +149,12 @@ private:
     Result<> storeNew();
     Result<> storeEdit();
     Result<> checkUnchangedByOthers();
+    // Under the write lock: the new record's number, moved on when another
+    // program may have written and a record holds it.
+    Result<> settleNumber();
+    // A number that moves whenever another connection commits to the file,
+    // and never with this connection's own writes; -1 when it cannot be read.
+    qint64 othersWrites();
     Result<> loadCurrent();
     Result<> moveTo(int pos);
     void notifyChanged();
@@ -158,6 +186,12 @@ private:
     bool m_changedByOther = false;
     QList<bool> m_changed;
     bool m_rowGone = false;
+
+    int m_numberField = -1;
+    // What othersWrites() said before the ids were read: while it says the
+    // same, the ids are all the table's records.
+    qint64 m_keysDataVersion = -1;
+    QVariant m_renumberedFrom;
 
     // The rows around the current one, read by one statement: m_window[i]
     // holds the columns of position m_windowStart + i, or nothing when that

@@ -1,11 +1,163 @@
 #include "recordset.h"
 
+#include "fieldvalue.h"
 #include "recordsetstatements.h"
+#include "statement.h"
 
 #include <sqlite3.h>
 
-// Storing the pending record: a new one, or the edit of the current one.
+// Storing the pending record: a new one, or the edit of the current one;
+// and addressing a record by its row.
 namespace dao {
+
+namespace {
+
+QString storeNewWhat()
+{
+    return QStringLiteral("store the new record in");
+}
+
+// The write lock held from before a store's check to its commit, for a
+// store outside the program's transactions (where the store alone would
+// take the lock only while it runs). Let go by commit() or release(), or
+// rolled back when it goes out of scope.
+class StoreLock
+{
+public:
+    StoreLock(Connection &connection, RecordsetStatements &statements, bool wanted)
+        : m_connection(connection), m_statements(statements), m_wanted(wanted)
+    {
+    }
+    ~StoreLock() { release(); }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+
+    Result<> take()
+    {
+        if (!m_wanted)
+            return {};
+        if (Result<> s = run(m_statements.beginStore, "BEGIN IMMEDIATE"); !s)
+            return s;
+        m_held = true;
+        return {};
+    }
+    Result<> commit()
+    {
+        if (!m_held)
+            return {};
+        // A commit refused (a reader of the journal holds the file) is
+        // undone by release(): the store is then refused as a whole.
+        if (Result<> s = run(m_statements.commitStore, "COMMIT"); !s)
+            return s;
+        m_held = false;
+        return {};
+    }
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        QString ignored;
+        if (!m_statements.rollbackStore.isPrepared())
+            (void)m_statements.rollbackStore.prepare(m_connection.handle(), QStringLiteral("ROLLBACK"));
+        (void)m_statements.rollbackStore.execute(&ignored);
+    }
+
+private:
+    Result<> run(Statement &st, const char *sql)
+    {
+        if (!st.isPrepared() && !st.prepare(m_connection.handle(), QLatin1String(sql)))
+            return m_connection.failure(st.error(), storeNewWhat());
+        if (QString error; !st.execute(&error))
+            return m_connection.failure(error, storeNewWhat());
+        return {};
+    }
+
+    Connection &m_connection;
+    RecordsetStatements &m_statements;
+    bool m_wanted;
+    bool m_held = false;
+};
+
+} // namespace
+
+qint64 Recordset::rowId() const
+{
+    if (m_editMode == EditAdd || m_onDeleted || m_pos < 0 || m_pos >= m_keys.size())
+        return 0;
+    return m_keys.at(m_pos);
+}
+
+Result<> Recordset::findRow(qint64 rowid)
+{
+    if (Result<> s = leaveRecord(); !s)
+        return s;
+    const int index = rowid > 0 ? m_keys.indexOf(rowid) : -1;
+    m_noMatch = index < 0;
+    if (index >= 0)
+        return moveTo(index);
+    notifyChanged();
+    return {};
+}
+
+qint64 Recordset::othersWrites()
+{
+    Statement &st = m_statements->dataVersion;
+    if (!st.isPrepared() && !st.prepare(m_connection->handle(), QStringLiteral("PRAGMA data_version")))
+        return -1;
+    const qint64 version = st.step() ? st.int64(0) : -1;
+    const bool failed = st.failed();
+    st.reset();
+    return failed ? -1 : version;
+}
+
+void Recordset::setNumberField(const QString &name)
+{
+    m_numberField = name.isEmpty() ? -1 : fieldIndex(name);
+}
+
+Result<> Recordset::settleNumber()
+{
+    // Nobody else has written since the ids were read: the number was
+    // given from all the table's records, as the program numbers them.
+    if (m_keysDataVersion >= 0 && othersWrites() == m_keysDataVersion)
+        return {};
+    bool whole = false;
+    const qint64 asked = m_values.at(m_numberField).toLongLong(&whole);
+    if (!whole)
+        return {};
+    Statement &st = m_statements->freeNumber;
+    if (!st.isPrepared()) {
+        // The numbers from the one asked for upwards, in order: the first
+        // that the next one does not follow leaves a gap above it.
+        const QString field = quoteIdentifier(m_names.at(m_numberField));
+        const QString table = quoteIdentifier(m_table);
+        const QString sql =
+            QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM %2 WHERE %1 = ?1) THEN ?1 ELSE "
+                           "(SELECT min(n) + 1 FROM (SELECT n, lead(n) OVER (ORDER BY n) AS next FROM "
+                           "(SELECT DISTINCT %1 AS n FROM %2 WHERE typeof(%1) = 'integer' AND %1 >= ?1)) "
+                           "WHERE next IS NULL OR next > n + 1) END")
+                .arg(field, table);
+        if (!st.prepare(m_connection->handle(), sql))
+            return m_connection->failure(st.error(), storeNewWhat());
+    }
+    st.bind(1, asked);
+    const bool found = st.step();
+    const qint64 number = found ? st.int64(0) : asked;
+    const bool failed = st.failed();
+    const QString error = st.error();
+    st.reset();
+    if (failed)
+        return m_connection->failure(error, storeNewWhat());
+    if (number != asked) {
+        Result<QVariant> stored = FieldValue::toStored(m_types.at(m_numberField), number, m_names.at(m_numberField));
+        if (!stored)
+            return fail(stored.error());
+        m_values[m_numberField] = *stored;
+        m_renumberedFrom = asked;
+    }
+    return {};
+}
 
 Result<> Recordset::storeNew()
 {
@@ -35,15 +187,37 @@ Result<> Recordset::storeNew()
     }
     if (Result<> s = m_connection->beginWrite(); !s)
         return s;
+    // A numbered record outside a transaction takes the write lock for its
+    // check and its store together; inside one, beginWrite holds it already.
+    const bool numbered = m_numberField >= 0 && m_values.at(m_numberField).isValid()
+                          && !m_values.at(m_numberField).isNull();
+    StoreLock lock(*m_connection, *m_statements, numbered && m_connection->transactionLevels == 0);
+    if (Result<> s = lock.take(); !s)
+        return s;
+    const QVariant asked = numbered ? m_values.at(m_numberField) : QVariant();
+    const auto refused = [&](const Failure &failure) -> Result<> {
+        lock.release();
+        m_connection->releaseUnusedWrite();
+        if (numbered) {
+            // The record stays pending with the number it was given; the
+            // next try checks it again.
+            m_values[m_numberField] = asked;
+            m_renumberedFrom = QVariant();
+        }
+        return failure;
+    };
+    if (numbered) {
+        if (Result<> s = settleNumber(); !s)
+            return refused(fail(s.error()));
+    }
     const Connection::Version before = m_connection->version();
     const bool fresh = before == m_windowVersion;
     st->bind(1, m_highestRowid);
     bindChanged(*st, 2, mask);
-    if (QString error; !st->execute(&error)) {
-        const Failure failure = m_connection->failure(error, QStringLiteral("store the new record in"));
-        m_connection->releaseUnusedWrite();
-        return failure;
-    }
+    if (QString error; !st->execute(&error))
+        return refused(m_connection->failure(error, QStringLiteral("store the new record in")));
+    if (Result<> s = lock.commit(); !s)
+        return refused(fail(s.error()));
     m_connection->wrote();
     const qint64 rowid = sqlite3_last_insert_rowid(m_connection->handle());
     m_highestRowid = rowid;

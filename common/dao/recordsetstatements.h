@@ -21,6 +21,9 @@ struct RecordsetStatements
     Statement readList;  // the rows of up to WindowRows listed ids
     Statement remove;
     Statement readOne; // the stored fields of one row
+    Statement freeNumber; // the lowest free record number from a given one
+    Statement dataVersion; // PRAGMA data_version
+    Statement beginStore, commitStore, rollbackStore; // a store's own hold of the write lock
     // INSERT and UPDATE by the set of fields they store ('1' for a stored field).
     std::map<QByteArray, std::unique_ptr<Statement>> inserts;
     std::map<QByteArray, std::unique_ptr<Statement>> updates;

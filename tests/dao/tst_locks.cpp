@@ -78,6 +78,23 @@ class tst_locks : public QObject
         return c ? *c : nullptr;
     }
 
+    // A recordset on table1 that numbers its records, on its last record,
+    // with a new record numbered `number` pending; null when a step failed.
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Recordset> m_rs;
+    Recordset *beginNumbered(int number)
+    {
+        Result<> status;
+        m_db = opened(DBEngine::OpenDatabase(m_path), &status);
+        m_rs = m_db ? opened(m_db->OpenRecordset(QStringLiteral("table1")), &status) : nullptr;
+        if (!m_rs)
+            return nullptr;
+        m_rs->setNumberField(QStringLiteral("recnumber"));
+        if (!m_rs->MoveLast() || !m_rs->AddNew() || !m_rs->setValue(QStringLiteral("recnumber"), number))
+            return nullptr;
+        return m_rs.get();
+    }
+
 private slots:
     void init()
     {
@@ -89,6 +106,8 @@ private slots:
     }
     void cleanup()
     {
+        m_rs.reset();
+        m_db.reset();
         while (DBEngine::inTransaction())
             QVERIFY(DBEngine::Rollback());
         QVERIFY(engineConnections().isEmpty());
@@ -207,6 +226,102 @@ private slots:
         QVERIFY(DBEngine::CommitTrans());
         QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1")),
                  QList<QVariantList>({{QStringLiteral("Anne")}, {QStringLiteral("Bobby")}}));
+    }
+
+    // A new record's number is checked when it is stored, under the write
+    // lock, but only when another program wrote since the record was begun:
+    // a number taken meanwhile moves on to the lowest free one above it. A
+    // file only this program changes keeps the number given, as it is.
+    void aNumberTakenMeanwhileMovesOn_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<QList<int>>("othersAdd");
+        QTest::addColumn<int>("given");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::newRow("alone, a number held already") << true << false << QList<int>() << 2 << QList<int>({1, 2, 2});
+        QTest::newRow("taken meanwhile") << true << false << QList<int>({3}) << 3 << QList<int>({1, 2, 3, 4});
+        QTest::newRow("taken meanwhile, journal") << false << false << QList<int>({3}) << 3 << QList<int>({1, 2, 3, 4});
+        QTest::newRow("taken meanwhile, in a transaction") << true << true << QList<int>({3}) << 3
+                                                           << QList<int>({1, 2, 3, 4});
+        QTest::newRow("the next ones taken too") << false << false << QList<int>({3, 4, 6}) << 3
+                                                 << QList<int>({1, 2, 3, 4, 6, 5});
+        QTest::newRow("another record added, the number free") << true << false << QList<int>({9}) << 3
+                                                               << QList<int>({1, 2, 9, 3});
+    }
+    void aNumberTakenMeanwhileMovesOn()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(bool, inTransaction);
+        QFETCH(QList<int>, othersAdd);
+        QFETCH(int, given);
+        QFETCH(QList<int>, stored);
+        setWriteAheadLog(writeAheadLog);
+        if (inTransaction)
+            QVERIFY(DBEngine::BeginTrans());
+        Recordset *rs = beginNumbered(given);
+        QVERIFY(rs);
+        {
+            OtherProgram other(m_path);
+            for (int n : std::as_const(othersAdd))
+                QCOMPARE(other.run({QStringLiteral("INSERT INTO table1 (recnumber, Name) VALUES (%1, 'other')").arg(n)}),
+                         QString());
+        }
+        const Result<> update = rs->Update();
+        QVERIFY2(update, qPrintable(update.error()));
+        if (inTransaction)
+            QVERIFY(DBEngine::CommitTrans());
+        QVERIFY(sqlite3_get_autocommit(connection()->handle()));
+        QCOMPARE(storedRecnumbers(m_path), stored);
+        QCOMPARE(rs->renumberedFrom(), stored.last() == given ? QVariant() : QVariant(qlonglong(given)));
+    }
+
+    // Alone, the numbers stay as given however much this program stores,
+    // also where the log is folded back after every store and begun anew.
+    void aloneTheNumbersStayAsGiven()
+    {
+        Recordset *rs = beginNumbered(1);
+        QVERIFY(rs);
+        QVERIFY(connection()->walMode());
+        QVERIFY(connection()->exec(QStringLiteral("PRAGMA wal_autocheckpoint = 1")));
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(rs->Update());
+            QCOMPARE(rs->renumberedFrom(), QVariant());
+            QVERIFY(rs->AddNew());
+            QVERIFY(rs->setValue(QStringLiteral("recnumber"), 1));
+        }
+        QVERIFY(rs->Update());
+        QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2, 1, 1, 1, 1, 1}));
+    }
+
+    // A numbered store that meets a lock is refused as any store is, and
+    // holds nothing afterwards.
+    void aNumberedStoreMeetingALockHoldsNothing_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("a writer") << true << QStringLiteral("BEGIN IMMEDIATE");
+        QTest::newRow("a reader of the journal") << false << QStringLiteral("BEGIN");
+    }
+    void aNumberedStoreMeetingALockHoldsNothing()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(QString, hold);
+        setWriteAheadLog(writeAheadLog);
+        Recordset *rs = beginNumbered(3);
+        QVERIFY(rs);
+        {
+            OtherProgram other(m_path);
+            QCOMPARE(other.run({hold, QStringLiteral("SELECT count(*) FROM table1")}), QString());
+            QCOMPARE(rs->Update().error(),
+                     QStringLiteral("Could not store the new record in the database '%1': %2").arg(m_path, lockWords()));
+            QVERIFY(sqlite3_get_autocommit(connection()->handle()));
+            QCOMPARE(rs->editMode(), Recordset::EditAdd);
+            QCOMPARE(rs->value(QStringLiteral("recnumber")), QVariant(3));
+            QCOMPARE(other.run({QStringLiteral("ROLLBACK")}), QString());
+        }
+        QVERIFY(rs->Update());
+        QCOMPARE(storedRecnumbers(m_path), QList<int>({1, 2, 3}));
     }
 
     // Another program put a new file under the name while this one had the

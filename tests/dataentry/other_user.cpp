@@ -11,6 +11,7 @@
 //                       records others add only once it is opened anew)
 //   first, last, next   the moves
 //   edit                BeginTrans, then Edit of the current record
+//   add <number>        AddNew, the new record numbered <number>
 //   type <field> <text> types into the bound control of <field>
 //   save                Update and CommitTrans
 //   show <field>        answers "ok " and the bound control's text
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     dao::DataControl data;
     data.DatabaseName = path;
     data.RecordSource = QStringLiteral("table1");
+    data.NumberField = QStringLiteral("recnumber");
     std::vector<std::unique_ptr<FakeBound>> fields;
     auto field = [&](const QString &name) -> FakeBound * {
         for (const auto &f : fields) {
@@ -91,6 +93,11 @@ int main(int argc, char **argv)
             Result<> r = dao::DBEngine::BeginTrans();
             if (r)
                 r = rs->Edit();
+            answer(r);
+        } else if (command == QLatin1String("add")) {
+            Result<> r = rs->AddNew();
+            if (r)
+                r = rs->setValue(QStringLiteral("recnumber"), rest.toLongLong());
             answer(r);
         } else if (command == QLatin1String("type")) {
             FakeBound *f = field(rest.section(QLatin1Char(' '), 0, 0));

@@ -271,16 +271,43 @@ private slots:
         QCOMPARE(panels(f), (QStringList{u"2"_s, u"3"_s, u"VIEW"_s}));
     }
 
-    void editAppliesToTheFirstRecordOfItsNumber()
+    // Two records of one number: Edit, Sve, Cncl and Del work on the one
+    // the form shows, found again by its row, never by its number.
+    void editStaysOnTheRecordShown_data()
     {
-        const QString p = shop(named({{1, u"Ann"_s}, {2, u"Bob"_s}, {2, u"Cy"_s}}));
+        QTest::addColumn<QList<int>>("presses");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<Rows>("stored");
+        QTest::addColumn<QString>("shown");
+        using L = QList<int>;
+        QTest::newRow("Sve") << L{tb::Sve} << L{} << named({{1, u"a"_s}, {2, u"b"_s}, {2, u"X"_s}}) << u"X"_s;
+        QTest::newRow("Cncl") << L{tb::Cncl} << L{} << named({{1, u"a"_s}, {2, u"b"_s}, {2, u"c"_s}}) << u"c"_s;
+        QTest::newRow("Del, Sve") << L{tb::Del, tb::Sve} << L{rt::vbYes} << named({{1, u"a"_s}, {2, u"b"_s}})
+                                  << u"b"_s;
+        QTest::newRow("Del, Cncl") << L{tb::Del, tb::Cncl} << L{rt::vbYes}
+                                   << named({{1, u"a"_s}, {2, u"b"_s}, {2, u"c"_s}}) << u"b"_s;
+    }
+    void editStaysOnTheRecordShown()
+    {
+        QFETCH(QList<int>, presses);
+        QFETCH(QList<int>, answers);
+        QFETCH(Rows, stored);
+        QFETCH(QString, shown);
+        const QString p = shop(named({{1, u"a"_s}, {2, u"b"_s}, {2, u"c"_s}}));
         Form2 *f = open(p);
-        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Cy"));
+        QVERIFY(press(f, tb::Last));
+        QCOMPARE(f->textb1(1)->Text(), u"c"_s);
         QVERIFY(press(f, tb::Edit));
-        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
-        type(f->textb1(1), QStringLiteral("Bo"));
-        QVERIFY(press(f, tb::Sve));
-        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bo"_s}, {2, u"Cy"_s}}));
+        QCOMPARE(f->textb1(1)->Text(), u"c"_s);
+        QCOMPARE(panels(f), (QStringList{u"2"_s, u"3"_s, u"EDIT"_s}));
+        type(f->textb1(1), u"X"_s);
+        for (int a : answers)
+            m_dialogs->answer(a);
+        for (int b : presses)
+            QVERIFY(press(f, b));
+        QCOMPARE(table(p), stored);
+        QCOMPARE(f->textb1(1)->Text(), shown);
+        QCOMPARE(panels(f), (QStringList{u"2"_s, QString::number(stored.size()), u"VIEW"_s}));
     }
 
     void aRecordWithoutANumberIsFoundAgainByItsPlace()

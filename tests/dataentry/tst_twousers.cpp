@@ -116,6 +116,47 @@ private slots:
         thirdProgramGetsIn(p);
     }
 
+    // Two users add at once, each numbering the new record from the last
+    // one it read: whoever stores second gets the next free number, and
+    // the form says so; no two records share a number.
+    void twoAddsAtOnceNeverShareANumber_data() { journalOrLog_data(); }
+    void twoAddsAtOnceNeverShareANumber()
+    {
+        QFETCH(bool, writeAheadLog);
+        const QString p = shop(writeAheadLog);
+        Form2 *f = openProject(p);
+        OtherUser b(databaseOf(p), writeAheadLog);
+        QCOMPARE(b.opened(), u"ok"_s);
+        QCOMPARE(b.runAll({u"bind Name"_s, u"last"_s}), u"ok"_s);
+
+        // Both begin record 4; the other user stores it first.
+        QVERIFY(press(f, tb::Add));
+        QCOMPARE(panels(f), (QStringList{u"4"_s, u"4"_s, u"ADD"_s}));
+        QCOMPARE(b.runAll({u"add 4"_s, u"type Name Dee"_s, u"save"_s}), u"ok"_s);
+        type(f->textb1(1), u"Eve"_s);
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"Another user stored a record under number 4 meanwhile, so "
+                                                     "this record has been stored as number 5."_s}));
+        QCOMPARE(panels(f), (QStringList{u"6"_s, u"5"_s, u"ADD"_s}));
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}, {4, u"Dee"_s}, {5, u"Eve"_s}}));
+
+        // Now the other user numbers from its own last record, 4, and
+        // stores its 5 after this form's: it gets 6, so this form's
+        // pending 6 is stored as 7.
+        QCOMPARE(b.runAll({u"last"_s, u"add 5"_s, u"type Name Fay"_s, u"save"_s}), u"ok"_s);
+        type(f->textb1(1), u"Gus"_s);
+        QVERIFY(press(f, tb::Upd));
+        QCOMPARE(m_dialogs->messages().mid(1), QStringList({u"Another user stored a record under number 6 meanwhile, "
+                                                             "so this record has been stored as number 7."_s}));
+        QCOMPARE(panels(f), (QStringList{u"8"_s, u"6"_s, u"ADD"_s}));
+        QVERIFY(press(f, tb::Quit));
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}, {4, u"Dee"_s}, {5, u"Eve"_s},
+                                  {6, u"Fay"_s}, {7, u"Gus"_s}}));
+        QCOMPARE(panels(f), (QStringList{u"7"_s, u"7"_s, u"VIEW"_s}));
+        thirdProgramGetsIn(p);
+    }
+
     // Both edit one record; the second store would replace the first unseen.
     void aStoreOverAnotherUsersChangeIsRefused_data() { journalOrLog_data(); }
     void aStoreOverAnotherUsersChangeIsRefused()
