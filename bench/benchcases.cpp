@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -115,43 +116,71 @@ double mb(qint64 bytes)
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Runs both sides `runs` times, taking turns at going first, so that a
-// change of the machine's load, or the disk still writing out what the
-// side before wrote, falls on both alike.
-CaseResult compare(const QString &name, double bound, int runs, const std::function<QString(double *)> &ours,
-                   const std::function<double()> &sqlite)
+// Runs the two sides in rounds, taking turns at going first, so that a
+// change of the machine's load, or the disk still writing out what the side
+// before wrote, falls on both alike. In a round each side repeats its work
+// until it has run for `settings.seconds`: a run of a few milliseconds alone
+// is decided by whatever else the machine does at that moment. The first run
+// of each side is not counted; it brings the file and the shell into the
+// system's cache.
+CaseResult compare(const QString &name, double bound, const Settings &settings,
+                   const std::function<QString(double *)> &ours, const std::function<double()> &sqlite)
 {
     CaseResult r;
     r.name = name;
     r.bound = bound;
-    QList<double> oursTimes, sqliteTimes;
     qint64 peak = 0;
-    auto runOurs = [&]() -> QString {
+    auto runOurs = [&](double *seconds) -> QString {
         resetPeak();
-        double seconds = 0;
-        if (QString error = ours(&seconds); !error.isEmpty())
+        if (QString error = ours(seconds); !error.isEmpty())
             return error;
         peak = std::max(peak, peakBytes());
-        oursTimes.append(seconds);
         return QString();
     };
-    auto runSqlite = [&]() -> QString {
-        const double s = sqlite();
-        if (s < 0)
-            return QStringLiteral("the sqlite3 shell failed");
-        sqliteTimes.append(s);
+    auto runSqlite = [&](double *seconds) -> QString {
+        *seconds = sqlite();
+        return *seconds < 0 ? QStringLiteral("the sqlite3 shell failed") : QString();
+    };
+    // The time of one run of the work, from as many runs as fill the round.
+    auto round = [&](const std::function<QString(double *)> &run, double *perRun) -> QString {
+        double total = 0;
+        int count = 0;
+        do {
+            double seconds = 0;
+            if (QString error = run(&seconds); !error.isEmpty())
+                return error;
+            total += seconds;
+            ++count;
+        } while (total < settings.seconds);
+        *perRun = total / count;
         return QString();
     };
-    for (int i = 0; i < runs; ++i) {
+
+    double unused = 0;
+    QString error = runOurs(&unused);
+    if (error.isEmpty())
+        error = runSqlite(&unused);
+    QList<double> oursTimes, sqliteTimes, ratios;
+    for (int i = 0; i < settings.rounds && error.isEmpty(); ++i) {
         const bool oursFirst = i % 2 == 0;
-        QString error = oursFirst ? runOurs() : runSqlite();
+        double o = 0, q = 0;
+        error = oursFirst ? round(runOurs, &o) : round(runSqlite, &q);
         if (error.isEmpty())
-            error = oursFirst ? runSqlite() : runOurs();
-        if (!error.isEmpty())
-            return failedCase(name, bound, error);
+            error = oursFirst ? round(runSqlite, &q) : round(runOurs, &o);
+        if (error.isEmpty() && q <= 0)
+            error = QStringLiteral("the sqlite3 shell took no measurable time");
+        oursTimes.append(o);
+        sqliteTimes.append(q);
+        ratios.append(q > 0 ? o / q : 0);
     }
+    if (!error.isEmpty())
+        return failedCase(name, bound, error);
     r.ours = median(oursTimes);
     r.sqlite = median(sqliteTimes);
+    r.ratio = median(ratios);
+    r.lowest = *std::min_element(ratios.begin(), ratios.end());
+    r.highest = *std::max_element(ratios.begin(), ratios.end());
+    r.rounds = int(ratios.size());
     r.peakMB = mb(peak);
     return r;
 }
@@ -251,7 +280,7 @@ CaseResult openLast(const Settings &settings, const QString &path)
         return shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1; "
                                                  "SELECT * FROM table1 ORDER BY rowid DESC LIMIT 1;"));
     };
-    return compare(QStringLiteral("open-last"), 1.3, settings.runs, ours, sqlite);
+    return compare(QStringLiteral("open-last"), 1.3, settings, ours, sqlite);
 }
 
 CaseResult queryFirstCount(const Settings &settings, const QString &path)
@@ -283,7 +312,7 @@ CaseResult queryFirstCount(const Settings &settings, const QString &path)
                                                  "SELECT * FROM table1 WHERE %1 ORDER BY rowid LIMIT 1;")
                                       .arg(where));
     };
-    return compare(QStringLiteral("query-first-count"), 1.2, settings.runs, ours, sqlite);
+    return compare(QStringLiteral("query-first-count"), 1.2, settings, ours, sqlite);
 }
 
 CaseResult moveNext(const Settings &settings, const QString &path, int moves)
@@ -314,7 +343,7 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         return shellSeconds(path,
                             QStringLiteral("SELECT * FROM table1 WHERE rowid BETWEEN 2 AND %1;").arg(moves + 1));
     };
-    return compare(QStringLiteral("move-next-%1").arg(moves), 3.0, settings.runs, ours, sqlite);
+    return compare(QStringLiteral("move-next-%1").arg(moves), 3.0, settings, ours, sqlite);
 }
 
 CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,
@@ -371,7 +400,7 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         return error;
     };
     auto sqlite = [&] { return shellSeconds(shellPath, QString(), script); };
-    CaseResult r = compare(name, bound, settings.runs, ours, sqlite);
+    CaseResult r = compare(name, bound, settings, ours, sqlite);
     QFile::remove(oursPath);
     QFile::remove(shellPath);
     QFile::remove(script);
