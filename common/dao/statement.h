@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -39,6 +40,13 @@ public:
 
     qint64 int64(int column) const;
     QVariant value(int column) const;
+    // The column as SQLite holds it: its type (SQLITE_INTEGER and the rest),
+    // its real, and the bytes of a text (UTF-8) or of a blob, valid until
+    // the next step.
+    int type(int column) const;
+    double real(int column) const;
+    QByteArrayView text(int column) const;
+    QByteArrayView blob(int column) const;
 
 private:
     sqlite3 *m_db = nullptr;
