@@ -343,7 +343,7 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         return shellSeconds(path,
                             QStringLiteral("SELECT * FROM table1 WHERE rowid BETWEEN 2 AND %1;").arg(moves + 1));
     };
-    return compare(QStringLiteral("move-next-%1").arg(moves), 3.0, settings, ours, sqlite);
+    return compare(QStringLiteral("move-next-%1").arg(moves), 2.3, settings, ours, sqlite);
 }
 
 CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,

@@ -43,24 +43,9 @@ void RowWindow::store(int pos, const Statement &st, int firstColumn)
 {
     Cell *cells = row(pos);
     for (int i = 0; i < m_columns; ++i) {
-        const int column = firstColumn + i;
-        switch (const int type = st.type(column)) {
-        case SQLITE_INTEGER:
-            put(cells[i], type, st.int64(column), nullptr, 0);
-            break;
-        case SQLITE_FLOAT:
-            put(cells[i], type, std::bit_cast<qint64>(st.real(column)), nullptr, 0);
-            break;
-        case SQLITE_TEXT:
-        case SQLITE_BLOB: {
-            const QByteArrayView bytes = type == SQLITE_TEXT ? st.text(column) : st.blob(column);
-            put(cells[i], type, 0, bytes.data(), bytes.size());
-            break;
-        }
-        default:
-            put(cells[i], 0, 0, nullptr, 0);
-            break;
-        }
+        const Statement::Column c = st.column(firstColumn + i);
+        const qint64 data = c.type == SQLITE_FLOAT ? std::bit_cast<qint64>(c.real) : c.integer;
+        put(cells[i], c.type, data, c.bytes.data(), c.bytes.size());
     }
     m_found[size_t(pos - m_start)] = 1;
 }
@@ -117,8 +102,9 @@ QVariantList RowWindow::values(int pos) const
     QVariantList out;
     out.reserve(m_columns);
     for (int i = 0; i < m_columns; ++i) {
+        // Made in place in the list, as Statement::value makes them; SQLite
+        // gives an empty text as "" and an empty blob as no pointer.
         const Cell &cell = cells[i];
-        // An empty text is an empty string, not a null one, as SQLite gives it.
         const char *bytes = cell.size > 0 ? m_bytes.data() + cell.data : "";
         switch (cell.type) {
         case SQLITE_INTEGER:
