@@ -116,10 +116,18 @@ private:
     {
         Control *c = visible(kind, k);
         c->setCaption(e.caption);
-        applyLook(c, e);
         // A label sizes itself to its caption whenever its caption or font is
-        // set; the size it was saved with is given last, so that it stays.
-        place(c, e.g);
+        // set. On the data-entry form its font comes after its place, so that
+        // it shows its whole caption in its own font whatever size it was
+        // saved with; the canvas gives the saved size last, so that a design
+        // reopens as it was saved.
+        if (m_canvas) {
+            applyLook(c, e);
+            place(c, e.g);
+        } else {
+            place(c, e.g);
+            applyLook(c, e);
+        }
         show(c, true);
     }
 

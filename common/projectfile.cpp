@@ -5,10 +5,12 @@
 #include "kinds.h"
 #include "quotedvalue.h"
 #include "safefile.h"
+#include "vbconv.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <limits>
 
 namespace projectfile {
@@ -473,6 +475,31 @@ QString unstorablePart(const QString &text)
     if (const auto c = qv::firstOutsideCodePage(text))
         return QStringLiteral("the character %1").arg(qv::characterName(*c));
     return {};
+}
+
+int frameOfTag(const QString &tag, int frames)
+{
+    if (!vb::IsNumeric(tag))
+        return 0;
+    const double n = vb::Val(tag);
+    if (n != std::floor(n) || n < 1 || n > frames)
+        return 0;
+    return int(n);
+}
+
+QStringList buttonsWithoutFrame(const Design &d, const QString &path)
+{
+    QStringList sentences;
+    const int frames = int(d.frames.size());
+    for (qsizetype i = 0; i < d.radios.size(); ++i) {
+        const QString &tag = d.radios.at(i).tag;
+        if (!tag.isEmpty() && frameOfTag(tag, frames) == 0)
+            sentences << QStringLiteral("Option button %1 of the project %2 belongs to group \"%3\", but the "
+                                        "project has no option-group frame %3.")
+                             .arg(i + 1)
+                             .arg(path, qv::escapedControls(tag));
+    }
+    return sentences;
 }
 
 QString bareFileName(const QString &path)

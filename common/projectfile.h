@@ -162,6 +162,16 @@ QString projectNameProblem(const QString &fileTitle);
 // can hold it all.
 QString unstorablePart(const QString &text);
 
+// The group frame an option button's Tag names: the Tag read as a whole
+// number, one of the `frames` frames a design holds, numbered 1, 2, ... in
+// file order; 0 when it names none of them.
+int frameOfTag(const QString &tag, int frames);
+// One sentence for each option button of the design whose Tag names a group
+// without a frame in it, in file order: "Option button <k> of the project
+// <path> belongs to group "<tag>", but the project has no option-group
+// frame <tag>." Both programs read a design's groups this way.
+QStringList buttonsWithoutFrame(const Design &design, const QString &path);
+
 // The last part of a path after its last "/" or "\": a picture named in a
 // file is used by its bare name only.
 QString bareFileName(const QString &path);

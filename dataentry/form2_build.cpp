@@ -9,13 +9,10 @@
 #include "dialogs.h"
 #include "files.h"
 #include "toolbar.h"
-#include "vbconv.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-
-#include <cmath>
 
 using namespace Module1;
 
@@ -26,18 +23,6 @@ QString updateQuestion()
     return QStringLiteral("Korvel DataBase has detected that there is an updated version for this database. "
                           "Would you like to convert to this updated version? (If in doubt select 'NO' and "
                           "contact your database administrator.");
-}
-
-// The frame an option button's Tag names: its number as a whole number,
-// 0 when it names none of the `frames` frames.
-int frameOfTag(const QString &tag, int frames)
-{
-    if (!vb::IsNumeric(tag))
-        return 0;
-    const double n = vb::Val(tag);
-    if (n != std::floor(n) || n < 1 || n > frames)
-        return 0;
-    return int(n);
 }
 
 // Pictures are taken from the database folder by their bare file name, so a
@@ -148,16 +133,10 @@ QStringList Form2::findunstorable()
 
 QString Form2::checkdesign(const projectfile::Design &d) const
 {
-    const int frames = int(d.frames.size());
-    for (int i = 0; i < d.radios.size(); ++i) {
-        const QString &tag = d.radios.at(i).tag;
-        if (!tag.isEmpty() && frameOfTag(tag, frames) == 0)
-            return QStringLiteral("Option button %1 of the project %2 belongs to group \"%3\", but the project has "
-                                  "no option-group frame %3.")
-                .arg(i + 1)
-                .arg(designfilepath, qv::escapedControls(tag));
-    }
-    return {};
+    // The designer opens such a design without the grouping and says so in
+    // the same words; a form cannot be built with a group it cannot show.
+    const QStringList ungrouped = projectfile::buttonsWithoutFrame(d, designfilepath);
+    return ungrouped.isEmpty() ? QString() : ungrouped.first();
 }
 
 QStringList Form2::loadelements(const projectfile::Design &d)
@@ -196,7 +175,7 @@ void Form2::groupoptionbuttons()
         rt::Control *button = radio1(i);
         if (!button->Tag.isEmpty()) {
             // Its Left and Top, read from the file, now count inside the frame.
-            button->setContainer(radframe(frameOfTag(button->Tag, radframe.UBound())));
+            button->setContainer(radframe(projectfile::frameOfTag(button->Tag, radframe.UBound())));
         }
         // A caption that is neither "1" nor "0" (an empty field) leaves the
         // button unchosen.

@@ -154,17 +154,17 @@ void sweepframe(const rt::Control *frame, int frameIndex, const QList<Candidate>
     }
 }
 
-// The pieces a value prints in, each at most 60 characters and no more than
-// fit on the line (`fits` gives how many of a text's first characters do): a
-// piece ends at a line feed, or after the last blank of the characters that
-// fit, or (when those hold neither) where the line is full. A line break
-// that follows a piece at once is that piece's own end, not a piece of its
-// own (which would print the field name on a line of its own).
-QStringList pieces(QString v, const std::function<int(QStringView)> &fits)
+// The pieces a value prints in, each at most `longest` characters and no
+// more than fit on the line (`fits` gives how many of a text's first
+// characters do): a piece ends at a line feed, or after the last blank of the
+// characters that fit, or (when those hold neither) where the line is full. A
+// line break that follows a piece at once is that piece's own end, not a
+// piece of its own (which would print the field name on a line of its own).
+QStringList pieces(QString v, const std::function<int(QStringView)> &fits, int longest = pieceLength)
 {
     const auto limitOf = [&](const QString &rest) {
         // At least one character, or a value that cannot fit would never end.
-        return std::max(1, std::min(pieceLength, fits(QStringView(rest).left(pieceLength))));
+        return std::max(1, std::min(longest, fits(QStringView(rest).left(longest))));
     };
     QStringList out;
     for (;;) {
@@ -313,30 +313,56 @@ void Form2::printformtext()
             failed(r.error());
         return r.ok();
     };
+    // A name and its value. Nothing goes past the page's edge: a value wraps
+    // within the line (an entry's at 60 characters at most), and a name too
+    // long for the line wraps as well, its pieces but the last on lines of
+    // their own. Every line of an entry's value repeats the name; the
+    // header's values go on below their first line.
+    const auto fitsFrom = [&p](int column) {
+        return [&p, column](QStringView text) { return p.fittingLength(column, text); };
+    };
+    const auto named = [&](const QString &name, int valueColumn, const QString &value, bool entry) {
+        const int whole = std::numeric_limits<int>::max();
+        QStringList names = pieces(name, fitsFrom(nameColumn), whole);
+        if (names.isEmpty())
+            names << QString();
+        QStringList values = pieces(value, fitsFrom(valueColumn), entry ? pieceLength : whole);
+        if (values.isEmpty())
+            values << QString();
+        for (qsizetype v = 0; v < values.size(); ++v) {
+            if (v > 0 && !entry) {
+                if (!line({{valueColumn, values.at(v)}}))
+                    return false;
+                continue;
+            }
+            for (qsizetype i = 0; i + 1 < names.size(); ++i) {
+                if (!line({{nameColumn, names.at(i)}}))
+                    return false;
+            }
+            if (!line({{nameColumn, names.last()}, {valueColumn, values.at(v)}}))
+                return false;
+        }
+        return true;
+    };
+    const auto header = [&](const QString &name, const QString &value) {
+        return named(name, headerValueColumn, value, false);
+    };
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!line({{nameColumn, QStringLiteral("Record print from database ")}, {headerValueColumn, Module1::designfilebase}})
-        || !line({{nameColumn, QStringLiteral("Printed on ")}, {headerValueColumn, now}}) || !line({})
-        || !line({{nameColumn, QStringLiteral("Record number ")}, {headerValueColumn, recnumber}}) || !line({})
-        || !line({}))
+    if (!header(QStringLiteral("Record print from database "), Module1::designfilebase)
+        || !header(QStringLiteral("Printed on "), now) || !line({})
+        || !header(QStringLiteral("Record number "), recnumber) || !line({}) || !line({}))
         return;
 
     p.setFontSize(entryFontSize);
-    const auto fits = [&p](QStringView text) { return p.fittingLength(entryValueColumn, text); };
     for (int k = 1; k <= count; ++k) {
         if (!line({}))
             return;
         const QString name = printfields[k][0].toString();
-        const QStringList lines = pieces(valueText(printfields[k][1]), fits);
+        const QString value = valueText(printfields[k][1]);
         // Printing consumes the stored value.
         printfields[k][1] = QVariant();
-        if (lines.isEmpty()) {
-            if (!line({{nameColumn, name}, {entryValueColumn, QString()}}))
-                return;
-        }
-        for (const QString &piece : lines) {
-            if (!line({{nameColumn, name}, {entryValueColumn, piece}}))
-                return;
-        }
+        if (!named(name, entryValueColumn, value, true))
+            return;
     }
     if (const Result<> r = p.EndDoc(); !r) {
         failed(r.error());

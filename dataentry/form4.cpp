@@ -43,13 +43,17 @@ Form4::Form4() : rt::Form(QStringLiteral("Form4"))
 
 void Form4::Form_Load()
 {
-    if (rt::Control *text = editedText())
+    // The editor takes typing where the form's own text does: in VIEW it
+    // shows the text to read, select and copy, but not to change.
+    if (rt::Control *text = editedText()) {
         mltextlarge->setText(text->Text());
+        mltextlarge->setLocked(text->Locked());
+    }
 }
 
 void Form4::closemltext_Click()
 {
-    if (rt::Control *text = editedText())
+    if (rt::Control *text = editedText(); text && !mltextlarge->Locked())
         text->setText(mltextlarge->Text());
     Form4Instance::unload();
 }

@@ -113,6 +113,10 @@ void selectfolder::backup_Click()
     if (target.isEmpty()) {
         rt::MsgBox(QStringLiteral("No folder is open in the folder list, so there is nowhere to put the copies. "
                                   "Open the folder for the Back-Up (double-click it) and press OK again."));
+        // The list then offers folders to open: those of the drive shown,
+        // or of the program folder should that drive's not be listed.
+        if (!backupdir->setPath(rt::currentFolderOf(backupdrive->root())))
+            (void)backupdir->setPath(rt::programFolder());
         return;
     }
 

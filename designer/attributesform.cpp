@@ -202,8 +202,14 @@ void attributesform::opening()
     if (editexisting == 0) {
         imagefile.clear();
         disptext.clear();
+        m_openedText.clear();
+        m_openedField.clear();
+        m_openedImage.clear();
     } else {
         fillFromSelection();
+        m_openedText = displaytext->Text();
+        m_openedField = datafieldtext->Text();
+        m_openedImage = imagefile;
     }
     applyFlags();
     attrcancel = 0;
@@ -463,8 +469,23 @@ void attributesform::okbutton_Click()
     attributesformInstance::unload();
 }
 
+// Cancel hands on what a refused OK took from the boxes and the picture
+// Browse chose, but never a value the project file cannot store: placed
+// or kept on the canvas, it would be dropped from the file at the next
+// Save. Such a value goes back to what the dialog opened with.
+void attributesform::keepOnlyStorable()
+{
+    if (!projectfile::unstorablePart(disptext).isEmpty())
+        disptext = m_openedText;
+    if (!projectfile::unstorablePart(fieldname).isEmpty())
+        fieldname = m_openedField;
+    if (!projectfile::unstorablePart(projectfile::bareFileName(imagefile)).isEmpty())
+        imagefile = m_openedImage;
+}
+
 void attributesform::cancelbutton_Click()
 {
+    keepOnlyStorable();
     attrcancel = -1;
     editexisting = 0;
     attributesformInstance::unload();

@@ -75,6 +75,11 @@ private:
     bool sizesFit();
     void focusBox(rt::Control *box, bool selectAll);
     rt::CommonDialog &commonDialog();
+    void keepOnlyStorable();
+
+    // What the opening gave the results that a Cancel hands on: nothing for
+    // a new control, the edited control's own text, name and picture.
+    QString m_openedText, m_openedField, m_openedImage;
 };
 
 using attributesformInstance = rt::FormInstance<attributesform>;

@@ -3,6 +3,8 @@
 #include "controlkinds.h"
 #include "module1.h"
 #include "canvasstate.h"
+#include "dialogs.h"
+#include "projectfile.h"
 #include "entrytoolbar.h"
 #include "pictures.h"
 #include "toolbar.h"
@@ -203,11 +205,32 @@ void Form1::clearform()
 
 bool Form1::hasplacedcontrols() const
 {
+    return placedcount() > 0;
+}
+
+int Form1::placedcount() const
+{
+    int n = 0;
     for (const rt::ControlArray *a : {&textb1, &deslabel1, &mltextframe1, &combox1, &listbox1, &Image1, &Check1,
-                                      &radio1, &radframe, &datebox1}) {
-        if (!a->indexes().isEmpty())
-            return true;
-    }
+                                      &radio1, &radframe, &datebox1})
+        n += int(a->indexes().size());
+    return n;
+}
+
+QString Form1::controllimitmessage()
+{
+    return QStringLiteral("The form already holds %1 controls (option-group frames included), the most that one "
+                          "form can show. Please delete a control before you place another.")
+        .arg(projectfile::maxControls);
+}
+
+bool Form1::roomforcontrol()
+{
+    // Open refuses a file of more controls than this, so a design beyond it
+    // could be saved but never opened again.
+    if (placedcount() < projectfile::maxControls)
+        return true;
+    rt::MsgBox(controllimitmessage());
     return false;
 }
 

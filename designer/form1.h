@@ -103,6 +103,13 @@ public:
     // Whether any control is placed on the canvas (element 1 or above of
     // any kind).
     bool hasplacedcontrols() const;
+    // How many controls are placed, group frames included: as many sections
+    // as Save writes.
+    int placedcount() const;
+    // Whether another control may be placed; when the form holds as many as
+    // a project file may, says so and gives the limit.
+    bool roomforcontrol();
+    static QString controllimitmessage();
 
 private:
     void firstgrid();

@@ -2,6 +2,7 @@
 
 #include "module1.h"
 #include "canvasstate.h"
+#include "projectfile.h"
 #include "toolbar.h"
 #include "vbconv.h"
 
@@ -41,6 +42,10 @@ void Form1::groupMouseDown(int button, float x, float y)
 {
     if (groupmode != 1 || button != rt::button::Left)
         return;
+    // A group frame counts among the form's controls; no box is drawn for
+    // one that could not be made.
+    if (!roomforcontrol())
+        return;
     boxstartx = whole(x);
     boxstarty = whole(y);
     for (rt::ControlArray *lines : {&radselhor, &radselvert}) {
@@ -73,6 +78,9 @@ void Form1::groupMouseUp(int button, float x, float y)
         return;
     boxendx = whole(x);
     boxendy = whole(y);
+    // The press has said why no frame can be made; nothing is drawn.
+    if (placedcount() >= projectfile::maxControls)
+        return;
     // A box drawn leftwards or upwards encloses what it shows, too.
     if (boxendx < boxstartx)
         std::swap(boxstartx, boxendx);

@@ -61,13 +61,26 @@ void Form1::wireHandlers()
     // press itself never reaches it (above), so a release where it was
     // pressed chooses it. A drag, even a short one, only moves it. The Click
     // handler does nothing with the choice.
-    radio1.MouseUp = [this](int index, int button, int, float x, float y) {
+    // A release with the left button where the press was is a click.
+    auto clickedAt = [](int button, float x, float y) {
+        return button == rt::button::Left && whole(x) == grabx && whole(y) == graby;
+    };
+    radio1.MouseUp = [this, clickedAt](int index, int button, int, float x, float y) {
         QPointer<Control> r = radio1(index);
-        const bool clicked = button == rt::button::Left && r && whole(x) == grabx
-                             && whole(y) == graby;
+        const bool clicked = clickedAt(button, x, y);
         placedMouseUp(radio1);
         if (clicked && r)
             r->setValue(-1);
+    };
+    // A check box's click is its press and release in the same way; it
+    // leaves the box unticked whatever it showed, a ticked box read from a
+    // file among them, so that what Save writes is what the click left.
+    Check1.MouseUp = [this, clickedAt](int index, int button, int, float x, float y) {
+        QPointer<Control> c = Check1(index);
+        const bool clicked = clickedAt(button, x, y);
+        placedMouseUp(Check1);
+        if (clicked && c)
+            c->setValue(0);
     };
 
     // A drop on a placed control (or on the multi-line text's frame) lands

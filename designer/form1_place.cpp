@@ -59,6 +59,8 @@ void applycurrentfont(rt::Control *c, const rt::CommonDialog &cd, const QString 
 
 void Form1::addtextbox()
 {
+    if (!roomforcontrol())
+        return;
     const int n = textb1.UBound() + 1;
     ctlindex = n;
     rt::Control *t = textb1.Load(n);
@@ -76,6 +78,8 @@ void Form1::addtextbox()
 
 void Form1::addlabel()
 {
+    if (!roomforcontrol())
+        return;
     const int n = deslabel1.UBound() + 1;
     ctlindex = n;
     rt::Control *l = deslabel1.Load(n);
@@ -94,6 +98,8 @@ void Form1::addlabel()
 
 void Form1::addmultilinetext()
 {
+    if (!roomforcontrol())
+        return;
     const int n = mltextframe1.UBound() + 1;
     ctlindex = n;
     rt::Control *frame = mltextframe1.Load(n);
@@ -116,6 +122,8 @@ void Form1::addmultilinetext()
 
 void Form1::addcombobox()
 {
+    if (!roomforcontrol())
+        return;
     const int n = combox1.UBound() + 1;
     ctlindex = n;
     rt::Control *picture = combox1.Load(n);
@@ -142,6 +150,8 @@ void Form1::addcombobox()
 
 void Form1::addlistbox()
 {
+    if (!roomforcontrol())
+        return;
     const int n = listbox1.UBound() + 1;
     ctlindex = n;
     rt::Control *l = listbox1.Load(n);
@@ -164,6 +174,8 @@ void Form1::addlistbox()
 
 void Form1::addimage()
 {
+    if (!roomforcontrol())
+        return;
     const int n = Image1.UBound() + 1;
     ctlindex = n;
     rt::Control *img = Image1.Load(n);
@@ -189,6 +201,8 @@ void Form1::addimage()
 // otherwise make every new option button narrower than its caption.
 void Form1::addcheckbox()
 {
+    if (!roomforcontrol())
+        return;
     const int n = Check1.UBound() + 1;
     ctlindex = n;
     rt::Control *c = Check1.Load(n);
@@ -209,6 +223,8 @@ void Form1::addcheckbox()
 
 void Form1::addradiobutton()
 {
+    if (!roomforcontrol())
+        return;
     // The button and its hidden label are made once the dialog is over.
     const int n = radio1.UBound() + 1;
     ctlindex = n;
@@ -233,6 +249,8 @@ void Form1::addradiobutton()
 
 void Form1::addcalendar()
 {
+    if (!roomforcontrol())
+        return;
     const int n = datebox1.UBound() + 1;
     ctlindex = n;
     rt::Control *d = datebox1.Load(n);

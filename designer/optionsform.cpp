@@ -45,7 +45,11 @@ optionsform::optionsform() : rt::Form(QStringLiteral("optionsform"))
 
 QString optionsform::badEntryMessage()
 {
-    return QStringLiteral("The grid size is a number of pixels from 1 to 1500. Leave the box empty or enter 0 for the standard grid.");
+    // What OK takes: any number of pixels that comes to a whole twip or
+    // more, and the standard grid for a number above 1500, an empty box or 0.
+    return QStringLiteral("The grid size is a number of pixels above 1/30 (a pixel is 15 twips, and the grid needs "
+                          "at least 1 twip). A number above 1500, an empty box or 0 gives the standard grid of "
+                          "400 twips.");
 }
 
 void optionsform::optionsok_Click()

@@ -68,9 +68,10 @@ void applyDesign(Form1 &f, const Design &d, const QString &folder, QStringList *
         rt::Control *c = f.radio1(i);
         if (c->Tag.isEmpty())
             continue;
-        bool ok = false;
-        const int n = c->Tag.toInt(&ok);
-        if (ok && n >= 1 && n <= frames) {
+        // A Tag that names no frame of the file loses its group, as the
+        // open command tells the user; the button stays where it stands.
+        const int n = frameOfTag(c->Tag, frames);
+        if (n != 0) {
             c->setContainer(f.radframe(n));
             f.radframe(n)->Tag = groupMark();
         } else {

@@ -127,8 +127,16 @@ bool open(Form1 &form)
     projectpath = path;
     projecttitle = title;
     QStringList unloaded;
+    const QStringList ungrouped = projectfile::buttonsWithoutFrame(*read, path);
     applyDesign(form, *read, QFileInfo(path).absolutePath(), &unloaded);
     projectnamed = 1;
+    // The user program refuses such a design in these words; here the rest
+    // of it is kept, and the user is told which grouping went.
+    if (!ungrouped.isEmpty()) {
+        rt::MsgBox(ungrouped.join(QLatin1Char('\n'))
+                   + QStringLiteral("\n\nThe rest of the design has been opened; these option buttons stand on the "
+                                    "canvas in no group."));
+    }
     if (!unloaded.isEmpty()) {
         rt::MsgBox(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n%2\nTheir images "
                                   "show the standard picture until another is chosen.")

@@ -41,10 +41,17 @@ Result<> appendTo(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+QString packageFolder(const QString &name)
+{
+    return QStringLiteral("distribute/") + name;
+}
+
 QString packageSuccessMessage(const QString &name)
 {
-    return QStringLiteral("Your Distributable database files have been created successfully! They are situated in the '\\Distribute\\")
-           + name + QStringLiteral("' folder.");
+    // The folder as the user finds it: its names spelt as they are on disk,
+    // joined as this system joins them.
+    return QStringLiteral("Your Distributable database files have been created successfully! They are situated in the '")
+           + QDir::toNativeSeparators(packageFolder(name)) + QStringLiteral("' folder.");
 }
 
 QString setupListLine(const QString &key, int number, const QString &fileName)
@@ -188,7 +195,7 @@ Result<> buildpackage()
         return failed(QStringLiteral("The cabinet maker"),
                       said.isEmpty() ? QStringLiteral("it ended with status %1").arg(status) : said);
 
-    const QString result = app.filePath(QStringLiteral("distribute/") + name);
+    const QString result = app.filePath(packageFolder(name));
     QDir().mkpath(result);
     for (const char *f : {"KRVUse1.CAB", "KRVUse2.CAB", "KRVUse3.CAB", "KRVUse4.CAB", "setup.exe", "setup.lst"}) {
         const QString file = QString::fromLatin1(f);

@@ -16,7 +16,10 @@ namespace designfiles {
 // The error names the failed step and its file.
 Result<> buildpackage();
 
-// The message Create ends with.
+// The finished package's folder, from the program folder on.
+QString packageFolder(const QString &name);
+
+// The message Create ends with; it names the package's folder.
 QString packageSuccessMessage(const QString &name);
 
 // The line the setup list gets for one file.

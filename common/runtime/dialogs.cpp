@@ -10,11 +10,14 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
+#include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -125,11 +128,80 @@ QString toQtFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
+// Qt's file dialog reads double quotes in the typed name as marks around
+// several names ("a" "b"): a"b would come back as b, and in an Open dialog
+// a name it cannot split into existing files leaves its button greyed with
+// no word. These dialogs choose one file, so a typed name that holds a
+// double quote is taken as it stands, the one file it names.
+class OneFileDialog : public QFileDialog
+{
+public:
+    OneFileDialog(QWidget *parent, const QString &title, const QString &folder)
+        : QFileDialog(parent, title, folder)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        m_edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (m_edit) {
+            // After the dialog's own check of the name, which greys the
+            // button for what it reads as a list of missing files.
+            connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+                if (!text.contains(u'"'))
+                    return;
+                if (auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox")))
+                    for (QAbstractButton *b : buttons->buttons())
+                        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                            b->setEnabled(true);
+            });
+        }
+    }
+
+    // The file a quoted name chose, or "" when the dialog's own reading holds.
+    QString typedFile() const { return m_typed; }
+
+    void accept() override
+    {
+        const QString typed = m_edit ? m_edit->text() : QString();
+        if (!typed.contains(u'"')) {
+            QFileDialog::accept();
+            return;
+        }
+        QString path = QDir(directory()).absoluteFilePath(typed);
+        if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += u'.' + defaultSuffix();
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(info.absoluteFilePath());
+            m_edit->clear();
+            return;
+        }
+        if (acceptMode() == QFileDialog::AcceptOpen) {
+            if (!info.isFile()) {
+                MsgBox(QStringLiteral("There is no file %1, so nothing can be opened. A name typed here is read as "
+                                      "it stands, double quotes included: please check it, or choose the file "
+                                      "from the list.")
+                           .arg(info.absoluteFilePath()),
+                       vbOKOnly, windowTitle());
+                return;
+            }
+        } else if (info.exists() && !testOption(QFileDialog::DontConfirmOverwrite)) {
+            if (MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(info.fileName()), vbYesNo,
+                       windowTitle())
+                != vbYes)
+                return;
+        }
+        m_typed = info.absoluteFilePath();
+        QDialog::accept();
+    }
+
+private:
+    QLineEdit *m_edit = nullptr;
+    QString m_typed;
+};
+
 bool fileDialog(CommonDialog &d, bool save)
 {
-    QFileDialog fd(QApplication::activeWindow(), d.DialogTitle, d.InitDir);
+    OneFileDialog fd(QApplication::activeWindow(), d.DialogTitle, d.InitDir);
     fd.setObjectName(QStringLiteral("filedialog"));
-    fd.setOption(QFileDialog::DontUseNativeDialog);
     fd.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     fd.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !(d.Flags & dialogFlag::overwritePrompt))
@@ -145,9 +217,14 @@ bool fileDialog(CommonDialog &d, bool save)
         fd.setDefaultSuffix(d.DefaultExt);
     if (!d.FileName.isEmpty())
         fd.selectFile(d.FileName);
-    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+    if (fd.exec() != QDialog::Accepted)
         return false;
-    const QString path = QFileInfo(fd.selectedFiles().first()).absoluteFilePath();
+    QString path = fd.typedFile();
+    if (path.isEmpty()) {
+        if (fd.selectedFiles().isEmpty())
+            return false;
+        path = QFileInfo(fd.selectedFiles().first()).absoluteFilePath();
+    }
     d.FileName = path;
     d.FileTitle = QFileInfo(path).fileName();
     return true;

@@ -10,6 +10,7 @@
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace rt {
 
@@ -82,7 +83,12 @@ QString driveOf(const QString &path)
 
 QString currentFolderOf(const QString &root)
 {
-    const QString current = cleanPath(QDir::currentPath());
+    // A current folder removed while the program runs has no path to tell:
+    // the drive then opens on its root.
+    const QString raw = QDir::currentPath();
+    if (raw.isEmpty() || !QFileInfo(raw).isDir())
+        return root;
+    const QString current = cleanPath(raw);
     return driveOf(current) == root ? current : root;
 }
 
@@ -118,7 +124,16 @@ DriveList::DriveList(const QString &name, QWidget *container)
         if (i < 0 || m_quiet)
             return;
         m_shown = i;
+        // A user's choice raises this change, then its activation.
+        m_changed = true;
         if (onChange)
+            onChange();
+    });
+    // The drive shown chosen again opens its folder again, as when the
+    // folder list has no folder open.
+    connect(m_combo, &QComboBox::activated, this, [this](int i) {
+        const bool changed = std::exchange(m_changed, false);
+        if (!changed && !m_quiet && i >= 0 && i == m_shown && onChange)
             onChange();
     });
 }
@@ -148,6 +163,7 @@ void DriveList::chooseIndex(int i, bool quietly)
     if (quietly)
         m_shown = i;
     m_combo->setCurrentIndex(i);
+    m_changed = false; // no activation follows the program's own choice
     m_quiet = wasQuiet;
 }
 

@@ -32,7 +32,7 @@ void setDrivesStandIn(std::optional<QList<Drive>> drives);
 // above it), "" when none does.
 QString driveOf(const QString &path);
 // The folder a drive opens on: the current folder when it lies on that
-// drive, otherwise the drive's root.
+// drive, otherwise (or when the current folder is gone) the drive's root.
 QString currentFolderOf(const QString &root);
 
 // Bytes free for this user on the volume holding `path`; -1 when it cannot
@@ -44,8 +44,9 @@ void setAvailableSpaceStandIn(std::optional<qint64> bytes);
 // own, MS Sans Serif 8.25, with the faces this platform has in its place.
 QFont listFont(const QFont &base);
 
-// A drive list: a drop-down of the drives. Choosing another drive raises
-// Change; a drive set by the program raises it as well, unless set quietly.
+// A drive list: a drop-down of the drives. Choosing a drive raises Change,
+// the drive shown among them; a drive set by the program raises it as well,
+// unless set quietly.
 class DriveList : public WidgetControl
 {
     Q_OBJECT
@@ -76,6 +77,7 @@ private:
     QList<rt::Drive> m_drives;
     int m_shown = -1;
     bool m_quiet = false;
+    bool m_changed = false;
 };
 
 } // namespace rt

@@ -613,9 +613,19 @@ private slots:
     }
 
     // The folder list opens on the current folder. When that is gone there
-    // is no folder open, and OK refuses rather than copy anywhere else.
+    // is no folder open, and OK refuses rather than copy anywhere else; the
+    // list then offers the folders of the drive shown, from which one can be
+    // opened. Choosing the drive shown again does the same.
+    void withNoFolderOpenNothingIsCopied_data()
+    {
+        QTest::addColumn<bool>("driveAgain");
+        QTest::newRow("OK refuses, then offers folders") << false;
+        QTest::newRow("the drive chosen again") << true;
+    }
+
     void withNoFolderOpenNothingIsCopied()
     {
+        QFETCH(bool, driveAgain);
         addSimple(QStringLiteral("alpha"), {{1, QStringLiteral("A")}});
         const QString before = QDir::currentPath();
         const QString root = QDir::rootPath();
@@ -631,22 +641,36 @@ private slots:
                 giveUp(d);
             });
             bool refused = false;
-            m_dialogs->onModal(QStringLiteral("selectfolder"), [&refused](rt::Form *f) {
+            QString offered, drive;
+            QStringList inside;
+            m_dialogs->onModal(QStringLiteral("selectfolder"), [&](rt::Form *f) {
                 auto *d = static_cast<selectfolder *>(f);
                 QCOMPARE(d->backupdir->Path(), QString());
-                press(d->backup.get());
-                refused = selectfolderInstance::ifLoaded() == d && d->isVisible();
+                if (driveAgain) {
+                    auto *drives = qobject_cast<QComboBox *>(d->backupdrive->widget());
+                    emit drives->activated(drives->currentIndex());
+                } else {
+                    press(d->backup.get());
+                    refused = selectfolderInstance::ifLoaded() == d && d->isVisible();
+                }
+                offered = d->backupdir->Path();
+                drive = d->backupdrive->root();
+                inside = d->backupdir->subfolders();
                 press(d->cancelbutton.get());
             });
             form()->Toolbar1->click(tb::Bak);
             QVERIFY(QDir::setCurrent(before));
-            QVERIFY(refused);
+            QVERIFY(refused || driveAgain);
+            QCOMPARE(offered, root);
+            QCOMPARE(drive, root);
+            QVERIFY(!inside.isEmpty());
         }
-        QCOMPARE(m_dialogs->messages(),
-                 QStringList({QStringLiteral("No folder is open in the folder list, so there is nowhere to put the "
-                                             "copies. Open the folder for the Back-Up (double-click it) and press OK "
-                                             "again."),
-                              QStringLiteral("Your Database projects HAVE NOT been backed-up!!")}));
+        QStringList said;
+        if (!driveAgain)
+            said << QStringLiteral("No folder is open in the folder list, so there is nowhere to put the copies. Open "
+                                   "the folder for the Back-Up (double-click it) and press OK again.");
+        said << QStringLiteral("Your Database projects HAVE NOT been backed-up!!");
+        QCOMPARE(m_dialogs->messages(), said);
         QCOMPARE(filesIn(root), inRoot);
         QVERIFY(!QFileInfo::exists(QStringLiteral("/alpha.dbd")));
         noDialogsAndNoHourglass();

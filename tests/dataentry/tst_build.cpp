@@ -15,6 +15,8 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -79,6 +81,56 @@ private slots:
 
     void cleanup() { tearDownCase(); }
 
+    // A label shows its whole caption in its own font, whatever size it was
+    // saved with: narrower or wider than its caption, it takes the caption's
+    // size, at the place it was saved at.
+    void aLabelTakesTheSizeOfItsCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<float>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<float>("height");
+        QTest::newRow("saved narrower") << "Name:" << "Arial" << 9.75f << true << 600.0f << 195.0f;
+        QTest::newRow("a long caption saved narrow") << "A rather long label caption" << "MS Sans Serif" << 8.25f
+                                                     << false << 100.0f << 195.0f;
+        QTest::newRow("saved wider and higher") << "Id" << "MS Sans Serif" << 8.25f << true << 5000.0f << 900.0f;
+    }
+
+    void aLabelTakesTheSizeOfItsCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, font);
+        QFETCH(float, size);
+        QFETCH(bool, bold);
+        QFETCH(float, width);
+        QFETCH(float, height);
+        projectfile::Design d = oneTextbox();
+        projectfile::Label l;
+        l.caption = caption;
+        l.g = tlhw(930, 300, height, width);
+        l.fontName = font;
+        l.fontSize = size;
+        l.fontBold = bold;
+        d.labels << l;
+        Form2 *f = openProject(addProject(QStringLiteral("labels"), d, {{1, QStringLiteral("Ann")}}));
+        rt::Control *label = f->deslabel1(1);
+        QCOMPARE(label->Caption(), caption);
+        QCOMPARE(label->FontName(), font);
+        QCOMPARE(label->FontSize(), size);
+        QCOMPARE(label->FontBold(), bold);
+        QCOMPARE(label->Left(), 300.0f);
+        QCOMPARE(label->Top(), 930.0f);
+        const QFontMetrics fm(label->widget()->font());
+        const QRect needed = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, caption);
+        QVERIFY2(needed.width() <= label->widget()->width() && label->widget()->width() <= needed.width() + 2,
+                 qPrintable(QStringLiteral("%1 wide for %2").arg(label->widget()->width()).arg(needed.width())));
+        QCOMPARE(label->widget()->height(), needed.height());
+        QCOMPARE(qobject_cast<QLabel *>(label->widget())->text(), caption);
+        QCOMPARE(m_dialogs->messages(), QStringList());
+    }
+
     void withoutAProjectTheFormIsEmpty()
     {
         textboxcount = 3;
@@ -127,9 +179,11 @@ private slots:
         QCOMPARE(picker->text(), QStringLiteral("25/12/2022"));
         QVERIFY(!f->Image1(1)->Picture().isNull());
         QCOMPARE(f->deslabel1(1)->Caption(), QStringLiteral("Name:"));
-        // A label keeps the size it was saved with, not the size of its caption.
-        QCOMPARE(f->deslabel1(1)->Width(), 600.0f);
-        QCOMPARE(f->deslabel1(1)->Height(), 195.0f);
+        // A label takes the size of its caption in its own font.
+        QCOMPARE(f->deslabel1(1)->Left(), 200.0f);
+        QCOMPARE(f->deslabel1(1)->Top(), 930.0f);
+        QVERIFY(QFontMetrics(f->deslabel1(1)->widget()->font()).horizontalAdvance(QStringLiteral("Name:"))
+                <= f->deslabel1(1)->widget()->width());
 
         // The view mode: read-only on table1, the view buttons enabled.
         QCOMPARE(enabledButtons(f), viewButtons());

@@ -1,14 +1,19 @@
-#include "helper_fixture.h"
+#include "helper_records.h"
 
 #include "form2.h"
 #include "form4.h"
+#include "toolbarbuttons.h"
 
 #include "dao.h"
 #include "module1.h"
 #include "scripteddialogs.h"
+#include "toolbar.h"
 #include "appfolder.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -48,9 +53,13 @@ private slots:
 
     void cleanup() { tearDownCase(); }
 
+    // In EDIT the editor takes typing; "Close" writes the text back as a
+    // typed change of the form's text, stored with the record.
     void closeWritesTheEditedTextBack()
     {
-        Form2 *f = openProject(addProject(QStringLiteral("notes"), twoTexts(), {{1, QStringLiteral("short"), QString()}}));
+        const QString p = addProject(QStringLiteral("notes"), twoTexts(), {{1, QStringLiteral("short"), QString()}});
+        Form2 *f = openProject(p);
+        QVERIFY(records::press(f, toolbarbutton::Edit));
         Seen seen;
         m_dialogs->onModal(QStringLiteral("Form4"), [&](rt::Form *form) {
             auto *editor = qobject_cast<Form4 *>(form);
@@ -62,7 +71,12 @@ private slots:
             QCOMPARE(editor->closemltext->Caption(), QStringLiteral("Close"));
             QVERIFY(!(editor->windowFlags() & Qt::WindowMinMaxButtonsHint));
             QVERIFY(editor->windowFlags() & Qt::WindowCloseButtonHint);
-            editor->mltextlarge->setText(QStringLiteral("a much longer text\r\nover two lines"));
+            auto *large = qobject_cast<QPlainTextEdit *>(editor->mltextlarge->widget());
+            QVERIFY(!large->isReadOnly());
+            large->moveCursor(QTextCursor::End);
+            QTest::keyClicks(large, QStringLiteral(" and longer"));
+            QTest::keyClick(large, Qt::Key_Return);
+            QTest::keyClicks(large, QStringLiteral("over two lines"));
             QTest::mouseClick(editor->closemltext->widget(), Qt::LeftButton);
         });
         QTest::mouseClick(f->mltextbutton1(1)->widget(), Qt::LeftButton);
@@ -73,32 +87,71 @@ private slots:
         QVERIFY(seen.modal);
         QCOMPARE(seen.closeTip, QStringLiteral("Return to database and update"));
         QVERIFY(!Form4Instance::loaded());
-        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("a much longer text\r\nover two lines"));
+        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("short and longer\r\nover two lines"));
 
         // It reaches the record as a typed change would: stored with the record.
         QVERIFY(f->mltext1(1)->boundChanged());
-        f->datacontrol.ReadOnly = false;
-        QVERIFY(f->datacontrol.Refresh());
-        QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("short"));
+        QVERIFY(records::press(f, toolbarbutton::Sve));
+        QCOMPARE(records::table(p).at(0).at(1), QVariant(QStringLiteral("short and longer\r\nover two lines")));
+        QCOMPARE(m_dialogs->messages(), QStringList());
     }
 
-    void theStoredTextFollowsTheRecord()
+    // In VIEW the form's texts take no typing, and neither does the editor:
+    // it shows the text to read, select and copy; "Close" changes nothing.
+    // In the other modes it takes typing as the form's text does.
+    void theEditorTakesTypingWhereTheFormDoes_data()
     {
-        Form2 *f = openProject(addProject(QStringLiteral("notes"), twoTexts(), {{1, QStringLiteral("short"), QString()}}));
-        f->datacontrol.ReadOnly = false;
-        QVERIFY(f->datacontrol.Refresh());
-        m_dialogs->onModal(QStringLiteral("Form4"), [](rt::Form *form) {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("typing");
+        QTest::newRow("VIEW") << 0 << "VIEW" << false;
+        QTest::newRow("EDIT") << int(toolbarbutton::Edit) << "EDIT" << true;
+        QTest::newRow("ADD") << int(toolbarbutton::Add) << "ADD" << true;
+        QTest::newRow("QUERY") << int(toolbarbutton::QRY) << "QUERY" << true;
+    }
+
+    void theEditorTakesTypingWhereTheFormDoes()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, mode);
+        QFETCH(bool, typing);
+        const QString p = addProject(QStringLiteral("notes"), twoTexts(), {{1, QStringLiteral("kept"), QString()}});
+        Form2 *f = openProject(p);
+        if (button)
+            QVERIFY(records::press(f, button));
+        QCOMPARE(f->StatusBar1->panelText(6), mode);
+        const QString before = f->mltext1(1)->Text();
+        QString shown, copied;
+        bool readOnly = false;
+        m_dialogs->onModal(QStringLiteral("Form4"), [&](rt::Form *form) {
             auto *editor = qobject_cast<Form4 *>(form);
-            editor->mltextlarge->setText(QStringLiteral("edited"));
-            editor->closemltext_Click();
+            auto *large = qobject_cast<QPlainTextEdit *>(editor->mltextlarge->widget());
+            readOnly = large->isReadOnly();
+            large->moveCursor(QTextCursor::End);
+            QTest::keyClicks(large, QStringLiteral("typed"));
+            shown = large->toPlainText();
+            large->selectAll();
+            large->copy();
+            copied = QGuiApplication::clipboard()->text();
+            QTest::mouseClick(editor->closemltext->widget(), Qt::LeftButton);
         });
         QTest::mouseClick(f->mltextbutton1(1)->widget(), Qt::LeftButton);
-        dao::Recordset *rs = f->datacontrol.recordset();
-        QVERIFY(rs->Edit());
-        QVERIFY(rs->Update());
-        QCOMPARE(rawRows(QDir(databaseFolder()).filePath(QStringLiteral("notes.mdb")),
-                         QStringLiteral("SELECT Note1 FROM table1")),
-                 Rows({{QStringLiteral("edited")}}));
+        QVERIFY(!Form4Instance::loaded());
+        QCOMPARE(readOnly, !typing);
+        QCOMPARE(shown, typing ? before + QStringLiteral("typed") : before);
+        QCOMPARE(copied, shown);
+        QCOMPARE(f->mltext1(1)->Text(), shown);
+        if (mode != QLatin1String("QUERY"))
+            QCOMPARE(f->mltext1(1)->boundChanged(), typing);
+
+        // In VIEW a move and back shows the stored text, as it was.
+        if (!typing) {
+            QVERIFY(records::press(f, toolbarbutton::First));
+            QVERIFY(records::press(f, toolbarbutton::Last));
+            QCOMPARE(f->mltext1(1)->Text(), QStringLiteral("kept"));
+            QCOMPARE(records::table(p).at(0).at(1), QVariant(QStringLiteral("kept")));
+        }
+        QCOMPARE(m_dialogs->messages(), QStringList());
     }
 
     void anEmptyTextOpensAnEmptyEditor()

@@ -5,6 +5,7 @@
 
 #include "dao.h"
 #include "module1.h"
+#include "app.h"
 #include "printer.h"
 #include "scripteddialogs.h"
 #include "toolbar.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -126,6 +128,28 @@ class tst_print : public QObject
         for (int i = 0; i + 1 < namesAndValues.size(); i += 2)
             out << QString() << entry(namesAndValues[i], namesAndValues[i + 1]);
         return out;
+    }
+
+    struct PdfWord {
+        QString text;
+        double xMax;
+    };
+    // The words of a printed PDF, each with where it ends, and the edge of
+    // the printable area: the page less its margin of half an inch.
+    static QList<PdfWord> pdfWords(const QString &pdf, double *edge)
+    {
+        const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        if (boxes.startsWith(QStringLiteral("FAILED")))
+            qWarning("%s", qPrintable(boxes));
+        const QRegularExpressionMatch pageMatch = QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\"")).match(boxes);
+        *edge = pageMatch.hasMatch() ? pageMatch.captured(1).toDouble() - 36 : -1;
+        const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        QList<PdfWord> words;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            words.append({m.captured(2), m.captured(1).toDouble()});
+        }
+        return words;
     }
 
 private slots:
@@ -600,24 +624,77 @@ private slots:
         }
         QCOMPARE(printed, value);
 
-        // Every word the PDF holds ends within the printable area: the page
-        // less its margin of half an inch.
-        const QString pdf = QDir(printedFolder()).filePath(printedFiles().first());
-        const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        QVERIFY2(!boxes.startsWith(QStringLiteral("FAILED")), qPrintable(boxes));
-        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
-        const QRegularExpressionMatch pageMatch = page.match(boxes);
-        QVERIFY(pageMatch.hasMatch());
-        const double edge = pageMatch.captured(1).toDouble() - 36;
-        const QRegularExpression word(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        // Every word the PDF holds ends within the printable area.
+        double edge = 0;
+        const QList<PdfWord> words = pdfWords(QDir(printedFolder()).filePath(printedFiles().first()), &edge);
+        QVERIFY(edge > 0);
         bool sawZ = false;
-        for (auto it = word.globalMatch(boxes); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            QVERIFY2(m.captured(1).toDouble() <= edge + 0.5,
-                     qPrintable(QStringLiteral("%1 ends at %2, past %3").arg(m.captured(2), m.captured(1)).arg(edge)));
-            sawZ = sawZ || m.captured(2).endsWith(QLatin1Char('Z'));
+        for (const PdfWord &w : words) {
+            QVERIFY2(w.xMax <= edge + 0.5, qPrintable(QStringLiteral("%1 ends at %2, past %3").arg(w.text).arg(w.xMax).arg(edge)));
+            sawZ = sawZ || w.text.endsWith(QLatin1Char('Z'));
         }
         QVERIFY(sawZ);
+    }
+
+    // From a program folder whose path is long, the header's path wraps at
+    // the page's edge and goes on below its first line; a field name too
+    // long for the line wraps too. Every piece ends within the printable
+    // area, and nothing of either is lost.
+    void longHeaderLinesAndNamesStayOnThePage()
+    {
+        QTemporaryDir outer;
+        QString longFolder = outer.path();
+        for (int i = 1; i <= 4; ++i)
+            longFolder += QStringLiteral("/a-folder-name-as-long-as-people-might-have-%1").arg(i);
+        QVERIFY(testsupport::copyLayout(m_app->path(), longFolder));
+        rt::setProgramFolder(longFolder);
+        Form2 *f = openProject(addProject(QStringLiteral("people"), textboxes({{QStringLiteral("Name"), 200, 900}}),
+                                          {{7, QStringLiteral("Ann")}}));
+        QVERIFY(designfilebase.startsWith(longFolder));
+        const QString longName = QStringLiteral("Field") + QString(150, QLatin1Char('N'));
+        f->textb1(1)->DataField = longName;
+        m_dialogs->answerPrinter(true);
+        printText(f);
+        QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Record Sent to Printer")});
+
+        // The path's pieces: the first after the header's name, the rest
+        // below it at the same column.
+        const QStringList header = received(12);
+        QVERIFY2(header.at(0).startsWith(QStringLiteral("5:Record print from database  35:")), qPrintable(header.at(0)));
+        QString path = header.at(0).mid(QStringLiteral("5:Record print from database  35:").size());
+        int next = 1;
+        for (; next < header.size() && header.at(next).startsWith(QStringLiteral("35:")); ++next)
+            path += header.at(next).mid(3);
+        QVERIFY2(next > 1, qPrintable(header.join(QLatin1Char('\n'))));
+        QCOMPARE(path, designfilebase);
+        QVERIFY(header.at(next).startsWith(QStringLiteral("5:Printed on  35:")));
+        QCOMPARE(header.mid(next + 1), (QStringList{QString(), QStringLiteral("5:Record number  35:7"), QString(), QString()}));
+
+        // The name's pieces, each on a line of its own but the last, which
+        // carries the value.
+        const QStringList lines = entries();
+        QVERIFY2(lines.size() > 2 && lines.first().isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        QString name;
+        for (int i = 1; i + 1 < lines.size(); ++i) {
+            QVERIFY2(lines.at(i).startsWith(QStringLiteral("5:")) && !lines.at(i).contains(QStringLiteral(" 42:")),
+                     qPrintable(lines.at(i)));
+            name += lines.at(i).mid(2);
+        }
+        QVERIFY2(lines.last().endsWith(QStringLiteral(" 42:Ann")), qPrintable(lines.last()));
+        name += lines.last().mid(2).chopped(QStringLiteral(" 42:Ann").size());
+        QCOMPARE(name, longName);
+
+        double edge = 0;
+        const QList<PdfWord> words = pdfWords(QDir(printedFolder()).filePath(printedFiles().first()), &edge);
+        QVERIFY(edge > 0);
+        QString all;
+        for (const PdfWord &w : words) {
+            QVERIFY2(w.xMax <= edge + 0.5, qPrintable(QStringLiteral("%1 ends at %2, past %3").arg(w.text).arg(w.xMax).arg(edge)));
+            all += w.text;
+        }
+        QVERIFY2(all.contains(designfilebase), qPrintable(all));
+        QVERIFY2(all.contains(longName + QStringLiteral("Ann")), qPrintable(all));
+        rt::setProgramFolder(m_app->path());
     }
 
     void thePdfReads()

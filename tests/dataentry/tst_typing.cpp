@@ -6,6 +6,7 @@
 #include "dao.h"
 #include "scripteddialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -110,6 +111,38 @@ private slots:
         QVERIFY(press(f, tb::Sve));
         QCOMPARE(table(p).at(1).at(1), QVariant(u"Bobby"_s));
         QCOMPARE(table(p).at(1).at(5), QVariant(-1));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+    }
+
+    // A date typed as it is written goes into the picker, and is the date
+    // stored; what follows it stays in the picker until Tab leaves it (the
+    // check box beside it is not ticked by the blank typed after the date).
+    void aTypedDateIsTheDateStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("slashes") << u"03/05/2025 "_s;
+        QTest::newRow("points") << u"3.5.2025 "_s;
+        QTest::newRow("dashes") << u"03-5-2025 "_s;
+    }
+
+    void aTypedDateIsTheDateStored()
+    {
+        QFETCH(QString, typed);
+        const QString p = addProject(u"people"_s, everyKind(), people());
+        Form2 *f = openProject(p);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QVERIFY(press(f, tb::Edit));
+        clearDate(f->datebox1(1));
+        auto *due = qobject_cast<QDateTimeEdit *>(f->datebox1(1)->widget());
+        QTest::keyClicks(due, typed);
+        QCOMPARE(QApplication::focusWidget(), due);
+        QCOMPARE(due->text(), u"03/05/2025"_s);
+        QTest::keyClick(due, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != due);
+        QCOMPARE(f->Check1(1)->Value(), 0);
+        QVERIFY(press(f, tb::Sve));
+        QCOMPARE(table(p).at(1).at(5), QVariant(0));
+        QCOMPARE(table(p).at(1).at(9), QVariant(u"2025-05-03 00:00:00"_s));
         QCOMPARE(m_dialogs->messages(), QStringList());
     }
 

@@ -25,6 +25,7 @@ private slots:
         QTest::newRow("2000") << QStringLiteral("2000") << 400;
         QTest::newRow("10.5 to even") << QStringLiteral("10.5") << 158;
         QTest::newRow("0.1") << QStringLiteral("0.1") << 2;
+        QTest::newRow("just above 1/30") << QStringLiteral("0.034") << 1;
         QTest::newRow("7") << QStringLiteral("7") << 105;
         QTest::newRow("blanks ignored") << QStringLiteral(" 2 0 ") << 300;
     }
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("another zero") << QStringLiteral("00");
         QTest::newRow("no number") << QStringLiteral("abc");
         QTest::newRow("tiny fraction") << QStringLiteral("0.01");
+        QTest::newRow("just below 1/30") << QStringLiteral("0.0333");
     }
 
     void entriesBelowOneTwip()
@@ -68,8 +70,9 @@ private slots:
         dlg->gridsizetext->setText(entry);
         dlg->optionsok_Click();
         QCOMPARE(answers.messages(),
-                 QStringList({QStringLiteral("The grid size is a number of pixels from 1 to 1500. Leave the "
-                                             "box empty or enter 0 for the standard grid.")}));
+                 QStringList({QStringLiteral("The grid size is a number of pixels above 1/30 (a pixel is 15 "
+                                             "twips, and the grid needs at least 1 twip). A number above 1500, "
+                                             "an empty box or 0 gives the standard grid of 400 twips.")}));
         QCOMPARE(gridsize, qint16(400));
         QVERIFY(optionsformInstance::loaded());
         QCOMPARE(dlg->gridsizetext->Text(), entry);

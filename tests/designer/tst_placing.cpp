@@ -1,7 +1,9 @@
 #include "attributesform.h"
 #include "form1.h"
+#include "designwriter.h"
 
 #include "module1.h"
+#include "projectfile.h"
 #include "canvasstate.h"
 #include "app.h"
 #include "scripteddialogs.h"
@@ -387,6 +389,117 @@ private slots:
             QCOMPARE(c.radio1(1)->Caption(), caption);
             QCOMPARE(place(c.radio1(1)).size(), QSizeF(1695, 195));
         }
+    }
+
+    // A value refused at OK because the project file cannot store it does
+    // not reach the canvas through Cancel: the new control takes its kind's
+    // own caption or picture. Other values of the refused OK are kept.
+    void aValueTheFileCannotStoreNeverReachesTheCanvasThroughCancel_data()
+    {
+        QTest::addColumn<AddMethod>("add");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("width");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("placed");
+        const QString textBox = QStringLiteral("Text to display");
+        QTest::newRow("a label's double quote")
+            << &Form1::addlabel << u"Say \"hi\""_s << "" << "" << attributesform::doubleQuoteMessage(textBox)
+            << "Label 1";
+        QTest::newRow("a label's arrow") << &Form1::addlabel << u"in \u2192 out"_s << "" << ""
+                                         << attributesform::codePageMessage(textBox, U'\u2192') << "Label 1";
+        QTest::newRow("a check box's double quote")
+            << &Form1::addcheckbox << u"a\"b"_s << "" << "" << attributesform::doubleQuoteMessage(textBox)
+            << "Checkbox 1";
+        QTest::newRow("an option button's z with dot")
+            << &Form1::addradiobutton << u"\u017c"_s << "" << ""
+            << attributesform::codePageMessage(textBox, U'\u017c') << "Radio button 1";
+        QTest::newRow("a picture named with z with dot")
+            << &Form1::addimage << "" << "" << u"\u017c\u00f3\u0142w.gif"_s
+            << attributesform::pictureNameMessage(U'\u017c') << "zodaz.ico";
+        QTest::newRow("a picture named with a double quote")
+            << &Form1::addimage << "" << "" << u"a\"b.gif"_s << attributesform::pictureQuoteMessage()
+            << "zodaz.ico";
+        QTest::newRow("a text the file can store, refused for its size")
+            << &Form1::addlabel << "Hello" << "5000" << "" << attributesform::sizeLimitsMessage() << "Hello";
+    }
+
+    void aValueTheFileCannotStoreNeverReachesTheCanvasThroughCancel()
+    {
+        QFETCH(AddMethod, add);
+        QFETCH(QString, text);
+        QFETCH(QString, width);
+        QFETCH(QString, picture);
+        QFETCH(QString, message);
+        QFETCH(QString, placed);
+        testsupport::AppFolder app;
+        if (!picture.isEmpty())
+            m_answers->answerFile(app.file(picture));
+        m_answers->onModal(QStringLiteral("attributesform"), [&](rt::Form *f) {
+            auto *d = static_cast<attributesform *>(f);
+            d->displaytext->setText(text);
+            d->sizewidth->setText(width);
+            if (!picture.isEmpty())
+                d->imagebutton_Click();
+            d->okbutton_Click();
+            QVERIFY(attributesformInstance::loaded()); // refused: still open
+            d->cancelbutton_Click();
+        });
+        (m_canvas.get()->*add)();
+        QCOMPARE(m_answers->messages(), QStringList({message}));
+        QCOMPARE(attrcancel, qint16(-1));
+        if (picture.isEmpty()) {
+            const rt::Control *c = m_canvas->deslabel1(1) ? m_canvas->deslabel1(1)
+                                   : m_canvas->Check1(1)  ? m_canvas->Check1(1)
+                                                          : m_canvas->radio1(1);
+            QVERIFY(c && c->Visible());
+            QCOMPARE(c->Caption(), placed);
+            QCOMPARE(disptext, placed);
+        } else {
+            const rt::Control *img = m_canvas->Image1(1);
+            QVERIFY(img && img->Visible());
+            QCOMPARE(img->Tag, app.file(placed));
+            QCOMPARE(imagefile, app.file(placed));
+        }
+        // So Save leaves nothing placed out of the file.
+        const designfiles::CollectedDesign saved =
+            designfiles::collectDesign(*m_canvas, app.file(QStringLiteral("projects")));
+        QCOMPARE(saved.failed, QStringList());
+        QVERIFY(projectfile::write(saved.design).ok());
+    }
+
+    // Editing, the refused value goes back to the one the control has.
+    void aRefusedValueThroughCancelLeavesAnEditedControlsOwn()
+    {
+        testsupport::AppFolder app;
+        answer([](attributesform *d) { d->displaytext->setText(QStringLiteral("Old")); });
+        m_canvas->addlabel();
+        answer();
+        m_canvas->addimage();
+        const QString icon = app.file(QStringLiteral("zodaz.ico"));
+
+        selcontrol = m_canvas->deslabel1(1);
+        selindex = 1;
+        answer([](attributesform *d) {
+            d->displaytext->setText(u"Say \"hi\""_s);
+            d->okbutton_Click();
+        }, false);
+        m_canvas->editselected();
+        QCOMPARE(m_canvas->deslabel1(1)->Caption(), QStringLiteral("Old"));
+        QCOMPARE(disptext, QStringLiteral("Old"));
+
+        selcontrol = m_canvas->Image1(1);
+        m_answers->answerFile(app.file(u"\u017c\u00f3\u0142w.gif"_s));
+        answer([](attributesform *d) {
+            d->imagebutton_Click();
+            d->okbutton_Click();
+        }, false);
+        m_canvas->editselected();
+        QCOMPARE(m_canvas->Image1(1)->Tag, icon);
+        QCOMPARE(imagefile, icon);
+        QCOMPARE(m_answers->messages(),
+                 QStringList({attributesform::doubleQuoteMessage(QStringLiteral("Text to display")),
+                              attributesform::pictureNameMessage(U'\u017c')}));
     }
 
     void aLabel()

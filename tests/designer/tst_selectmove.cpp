@@ -503,12 +503,29 @@ private slots:
 
     // Placed check boxes stay unticked when the user clicks them; a value
     // set by code, as the project reader restores a ticked box, stays.
+    void aCheckBoxClickedByTheMouseStaysUnticked_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("unticked") << 0;
+        QTest::newRow("ticked, as a file restores it") << 1;
+        QTest::newRow("greyed") << 2;
+    }
+
     void aCheckBoxClickedByTheMouseStaysUnticked()
     {
+        QFETCH(int, before);
         CanvasFixture f;
         QVERIFY(f.shown());
         Control *c = f.placeCheckbox();
+        Control *other = f.placeCheckbox();
+        other->Move(200, 1500);
+        other->setValue(1);
+        c->setValue(qint16(before));
         auto *button = qobject_cast<QAbstractButton *>(c->widget());
+        QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(c->Value(), 0);
+        QCOMPARE(other->Value(), 1);
+        // Clicked again, it stays unticked.
         QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(c->Value(), 0);
         QVERIFY(!button->isDown());

@@ -254,7 +254,7 @@ private slots:
         }
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
-                                "situated in the '\\Distribute\\orders' folder."));
+                                "situated in the 'distribute/orders' folder."));
         if (replies.first() == rt::vbHelpPressed) {
             QCOMPARE(answers->helpShown.size(), 1);
             QCOMPARE(answers->helpShown[0].first, app->file(QStringLiteral("KRVDesign.chm")));
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[1],
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
-                                "situated in the '\\Distribute\\orders' folder."));
+                                "situated in the 'distribute/orders' folder."));
         QCOMPARE(canvas->MousePointer(), 0);
         QVERIFY(QFile::exists(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))));
     }
@@ -355,7 +355,7 @@ private slots:
         designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
-                                "situated in the '\\Distribute\\shop' folder."));
+                                "situated in the 'distribute/shop' folder."));
         {
             Result<> s;
             auto db = opened(dao::DBEngine::OpenDatabase(app->file(QStringLiteral("database/shop.mdb"))), &s);
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(columns(app->file(QStringLiteral("database/empty.mdb"))), QStringList({u"recnumber"_s}));
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
-                                "situated in the '\\Distribute\\empty' folder."));
+                                "situated in the 'distribute/empty' folder."));
     }
 
     void aMissingTemplateEndsCreateWithItsName()
@@ -422,7 +422,7 @@ private slots:
                  QStringList({QStringLiteral("Is this a new database application? (answer NO if it is an update to an "
                                              "existing one)"),
                               QStringLiteral("Your Distributable database files have been created successfully! They "
-                                             "are situated in the '\\Distribute\\orders' folder.")}));
+                                             "are situated in the 'distribute/orders' folder.")}));
         QCOMPARE(columns(app->file(QStringLiteral("database/orders.mdb"))), QStringList({u"recnumber"_s, u"Name"_s}));
         QVERIFY(projectfile::readFile(project).ok());
         QVERIFY(gcabList(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))).contains(QStringLiteral("orders.mdb")));
@@ -453,7 +453,7 @@ private slots:
         designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are situated "
-                                "in the '\\Distribute\\orders' folder."));
+                                "in the 'distribute/orders' folder."));
     }
 
     // A path in a project file is only ever read as a picture; an image

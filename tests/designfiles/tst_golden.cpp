@@ -124,7 +124,7 @@ private slots:
         designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
-                                "situated in the '\\Distribute\\orders' folder."));
+                                "situated in the 'distribute/orders' folder."));
 
         compareWithGolden(QStringLiteral("orders.dbd"), designs::readAll(projects->filePath(QStringLiteral("orders.dbd"))));
         compareWithGolden(QStringLiteral("orders.schema"), schemaOf(projects->filePath(QStringLiteral("orders.mdb"))));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -121,9 +122,12 @@ private slots:
         QVERIFY(QDir(app->file(QStringLiteral("distribute/package/support"))).entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(app->file(QStringLiteral("distribute/package"))).entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(app->file(QStringLiteral("distribute/package/support"))).exists());
-        QCOMPARE(designfiles::packageSuccessMessage(dbname),
-                 QStringLiteral("Your Distributable database files have been created successfully! They are "
-                                "situated in the '\\Distribute\\orders' folder."));
+        const QString message = designfiles::packageSuccessMessage(dbname);
+        QCOMPARE(message, QStringLiteral("Your Distributable database files have been created successfully! They are "
+                                         "situated in the 'distribute/orders' folder."));
+        // The folder it names, taken from the program folder, is the package's.
+        const QString named = message.section(QLatin1Char('\''), 1, 1);
+        QCOMPARE(QFileInfo(app->file(named)).canonicalFilePath(), QFileInfo(result.path()).canonicalFilePath());
     }
 
     // A picture named in Windows-1252 beyond Latin-1 is named in the setup

@@ -1,9 +1,11 @@
 #include "helper_design.h"
 
+#include "attributesform.h"
 #include "form1.h"
 #include "filecommands.h"
 
 #include "module1.h"
+#include "canvasstate.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "appfolder.h"
@@ -444,6 +446,77 @@ private slots:
         }
     }
 
+    // Placing never makes a design that Open refuses: at the limit every way
+    // a control gets onto the canvas says so and adds nothing, and what Save
+    // As writes opens again.
+    void placingStopsAtTheControlLimit()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const int limit = int(projectfile::maxControls);
+        const QString path = app.file(QStringLiteral("projects/crowded.dbd"));
+        QVERIFY(designs::writeAll(path, testsupport::crowdedDesign(limit - 1, testsupport::textboxSection())));
+        Form1 f;
+        f.show();
+        QVERIFY(openFile(f, answers, path));
+        auto cancelDialogs = [&answers](int n) {
+            for (int i = 0; i < n; ++i)
+                answers.onModal(QStringLiteral("attributesform"),
+                                [](rt::Form *d) { static_cast<attributesform *>(d)->cancelbutton_Click(); });
+        };
+        // The last one fits.
+        cancelDialogs(1);
+        f.addlabel();
+        QCOMPARE(f.placedcount(), limit);
+        QVERIFY(f.deslabel1(1) && f.deslabel1(1)->Visible());
+        QVERIFY(answers.messages().isEmpty());
+
+        const QString full = QStringLiteral("The form already holds 10000 controls (option-group frames included), "
+                                            "the most that one form can show. Please delete a control before you "
+                                            "place another.");
+        using AddMethod = void (Form1::*)();
+        const AddMethod adds[] = {&Form1::addtextbox,  &Form1::addlabel,       &Form1::addmultilinetext,
+                                  &Form1::addcombobox, &Form1::addlistbox,     &Form1::addimage,
+                                  &Form1::addcheckbox, &Form1::addradiobutton, &Form1::addcalendar};
+        for (const AddMethod add : adds) {
+            answers.clear();
+            (f.*add)();
+            QCOMPARE(answers.messages(), QStringList({full}));
+            QCOMPARE(answers.shown.size(), 1); // no properties dialog
+            QCOMPARE(f.placedcount(), limit);
+        }
+        // Nor is an option group drawn: its frame would be one control more.
+        answers.clear();
+        groupmode = 1;
+        f.onMouseDown(1, 0, 100, 3000);
+        f.onMouseMove(1, 0, 3000, 3500);
+        f.onMouseUp(1, 0, 3000, 3500);
+        groupmode = 0;
+        QCOMPARE(answers.messages(), QStringList({full}));
+        QVERIFY(f.radframe.indexes().isEmpty());
+        QVERIFY(!f.radselhor(0)->Visible());
+        QCOMPARE(f.textb1.UBound(), limit - 1);
+        QCOMPARE(f.deslabel1.UBound(), 1);
+
+        // What Save As writes, Open takes again.
+        answers.clear();
+        const QString saved = app.file(QStringLiteral("projects/full.dbd"));
+        answers.answerFile(saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
+        QVERIFY(openFile(f, answers, saved));
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(f.placedcount(), limit);
+
+        // Deleting one makes room for one.
+        selcontrol = f.textb1(5);
+        selindex = 5;
+        f.deleteselected();
+        cancelDialogs(1);
+        f.addtextbox();
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(f.placedcount(), limit);
+    }
+
     // Neither a file too large for any design nor a pipe is read: the one
     // would be read whole into memory, the other would wait for ever.
     void aFileThatIsNoDesignIsNotRead_data()
@@ -544,17 +617,33 @@ private slots:
         };
         const QByteArray frame = "\"[Radio Frame]\"\r\n1000\r\n500\r\n600\r\n2000\r\n";
         QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n5055\r\n10155\r\n" + radio("Grouped", "2")
-                                            + radio("Nowhere", "7") + radio("Odd", "two") + frame + frame));
+                                            + radio("Nowhere", "7") + radio("Odd", "two") + radio("Spaced", " 2.0")
+                                            + frame + frame));
         Form1 f;
         QVERIFY(openFile(f, answers, path));
-        // Frame 1 holds no button and is unloaded again; frame 2 stays.
+        // Frame 1 holds no button and is unloaded again; frame 2 stays,
+        // with each button whose Tag reads as its number, as the user
+        // program reads them.
         QCOMPARE(f.radframe.indexes(), QList<int>({2}));
         QCOMPARE(f.radio1(1)->containerControl(), f.radframe(2));
+        QCOMPARE(f.radio1(4)->containerControl(), f.radframe(2));
         for (int i : {2, 3}) {
             QCOMPARE(f.radio1(i)->container(), static_cast<QWidget *>(&f));
             QCOMPARE(f.radio1(i)->Tag, QString());
+            QCOMPARE(f.radio1(i)->Left(), 100.0f);
+            QVERIFY(f.radio1(i)->Visible());
         }
-        QVERIFY(answers.messages().isEmpty());
+        // What went is told in the words the user program refuses it with.
+        QCOMPARE(answers.messages(),
+                 QStringList(QStringLiteral("Option button 2 of the project %1 belongs to group \"7\", but the "
+                                            "project has no option-group frame 7.\n"
+                                            "Option button 3 of the project %1 belongs to group \"two\", but the "
+                                            "project has no option-group frame two.\n\n"
+                                            "The rest of the design has been opened; these option buttons stand "
+                                            "on the canvas in no group.")
+                                 .arg(path)));
+        QCOMPARE(projectnamed, qint16(1));
+        QCOMPARE(radiocount, qint16(4));
     }
 
     void picturesAreFoundBesideTheProjectFile()

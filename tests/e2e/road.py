@@ -290,8 +290,8 @@ def type_date(control, ddmmyyyy):
     control.grabFocus()
     poll("the focus on the date", lambda: control.focused, timeout=10)
     xdo("key", "--clearmodifiers", "Home")
-    # Each section moves on to the next once it is full, so the digits alone are typed.
-    xdo("type", "--delay", "20", ddmmyyyy.replace("/", ""))
+    # Typed as it is written: each separator moves on to the next part of the date.
+    xdo("type", "--delay", "20", ddmmyyyy)
     poll("the date %s" % ddmmyyyy, lambda: control.text.startswith(ddmmyyyy), timeout=10)
 
 

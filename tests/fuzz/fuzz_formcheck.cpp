@@ -2,7 +2,8 @@
 // it, on any bytes: it never crashes, a refusal names the file, and a file
 // it lets through is one the form can be built from: it has its form size,
 // each kind's count fits the 16-bit counts the form keeps, and all its
-// controls together are no more than a form can paint.
+// controls together are no more than a form can paint; and its option
+// buttons' groups are read one way, each one without a frame told.
 
 #include "fuzzcheck.h"
 
@@ -34,5 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                static_cast<long long>(projectfile::controlCount(d)));
     // What was let through is what the file holds.
     FUZZ_CHECK(projectfile::parse(bytes).ok(), "the file itself cannot be read");
+    // The groups as both programs read them: a Tag names one of the file's
+    // frames or none, and each button whose Tag names none is told once.
+    const int frames = int(d.frames.size());
+    qsizetype without = 0;
+    for (const projectfile::Radio &r : d.radios) {
+        const int n = projectfile::frameOfTag(r.tag, frames);
+        FUZZ_CHECK(n >= 0 && n <= frames, "a Tag named frame %d of %d", n, frames);
+        if (!r.tag.isEmpty() && n == 0)
+            ++without;
+    }
+    const QStringList told = projectfile::buttonsWithoutFrame(d, path);
+    FUZZ_CHECK(told.size() == without, "%lld buttons without a frame, %lld told", static_cast<long long>(without),
+               static_cast<long long>(told.size()));
+    for (const QString &sentence : told)
+        FUZZ_CHECK(sentence.startsWith(QStringLiteral("Option button ")), "told: %s", qPrintable(sentence));
     return 0;
 }

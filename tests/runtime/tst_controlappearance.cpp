@@ -2,6 +2,7 @@
 #include "form.h"
 #include "vbcolor.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QFontInfo>
@@ -65,6 +66,60 @@ private slots:
         edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("01022026"));
         QCOMPARE(picker.dateValue().date(), QDate(2026, 2, 1));
+    }
+
+    // A date is typed as it is written: each separator moves on to the next
+    // part, "/", "." and "-" alike where the format uses one of them, and
+    // the date typed is the picker's value. Tab leaves the picker; a
+    // separator never does.
+    void aDateTypedWithSeparators_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        const QString form2 = QStringLiteral("dd/MM/yyyy");
+        QTest::newRow("two digits a part") << form2 << "03/05/2025" << QDate(2025, 5, 3);
+        QTest::newRow("one digit a part") << form2 << "3/5/2025" << QDate(2025, 5, 3);
+        QTest::newRow("points") << form2 << "03.05.2025" << QDate(2025, 5, 3);
+        QTest::newRow("dashes") << form2 << "3-5-2025" << QDate(2025, 5, 3);
+        QTest::newRow("a month that could take a second digit") << form2 << "31/1/2025" << QDate(2025, 1, 31);
+        QTest::newRow("a two-digit month after one") << form2 << "1/12/2025" << QDate(2025, 12, 1);
+        QTest::newRow("a separator after the last part") << form2 << "03/05/2025/" << QDate(2025, 5, 3);
+        QTest::newRow("slashes in a format of points") << "dd.MM.yyyy" << "03/05/2025" << QDate(2025, 5, 3);
+        QTest::newRow("the year first") << "yyyy-MM-dd" << "2025-05-03" << QDate(2025, 5, 3);
+        QTest::newRow("the month first") << "M/d/yyyy" << "5/3/2025" << QDate(2025, 5, 3);
+        // The canvas's picker shows the format of the system's settings.
+        const QString system = QLocale().dateFormat(QLocale::ShortFormat);
+        const QString written = QDate(2025, 5, 3).toString(system);
+        QTest::newRow("the system's format") << system << written << QDate::fromString(written, system);
+    }
+
+    void aDateTypedWithSeparators()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QVERIFY(date.isValid());
+        rt::Form form(QStringLiteral("f"));
+        Control picker(ControlType::DTPicker, QStringLiteral("d"), -1, &form);
+        Control next(ControlType::TextBox, QStringLiteral("t"), -1, &form);
+        picker.Move(120, 120, 1515, 315);
+        next.Move(120, 600, 1515, 315);
+        picker.setCustomFormat(format);
+        picker.setDateValue(QDateTime());
+        form.show();
+        picker.setVisible(true);
+        next.setVisible(true);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *edit = qobject_cast<QDateTimeEdit *>(picker.widget());
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(picker.dateValue(), QDateTime(date, QTime(0, 0)));
+
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next.widget());
+        QCOMPARE(picker.dateValue(), QDateTime(date, QTime(0, 0)));
     }
 
     void aDisabledControlIsGreyWhateverItsColour()
