@@ -123,12 +123,13 @@ double mb(qint64 bytes)
 // is decided by whatever else the machine does at that moment. The first run
 // of each side is not counted; it brings the file and the shell into the
 // system's cache.
-CaseResult compare(const QString &name, double bound, const Settings &settings,
+CaseResult compare(const QString &name, double bound, const Settings &settings, Clock clock,
                    const std::function<QString(double *)> &ours, const std::function<double()> &sqlite)
 {
     CaseResult r;
     r.name = name;
     r.bound = bound;
+    r.clock = clock;
     qint64 peak = 0;
     auto runOurs = [&](double *seconds) -> QString {
         resetPeak();
@@ -259,11 +260,12 @@ QString prepareDatabase(const Settings &settings, QString *path)
 
 CaseResult openLast(const Settings &settings, const QString &path)
 {
+    const Clock clock = Clock::Processor;
     // As builddataform: read-only table1, Refresh, first then last record,
     // its recnumber and the record count.
     auto ours = [&](double *seconds) -> QString {
         QString error;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             Form form;
             if (Result<> s = form.open(path, QStringLiteral("table1"), true); !s) {
                 error = s.error();
@@ -277,14 +279,15 @@ CaseResult openLast(const Settings &settings, const QString &path)
         return error;
     };
     auto sqlite = [&] {
-        return shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1; "
+        return shellSeconds(clock, path, QStringLiteral("SELECT count(*) FROM table1; "
                                                  "SELECT * FROM table1 ORDER BY rowid DESC LIMIT 1;"));
     };
-    return compare(QStringLiteral("open-last"), 1.3, settings, ours, sqlite);
+    return compare(QStringLiteral("open-last"), 1.3, settings, clock, ours, sqlite);
 }
 
 CaseResult queryFirstCount(const Settings &settings, const QString &path)
 {
+    const Clock clock = Clock::Processor;
     // What the query by form makes of a begins-with text box, a contains
     // multi-line text and a ticked check box.
     const QString source = QStringLiteral(
@@ -293,7 +296,7 @@ CaseResult queryFirstCount(const Settings &settings, const QString &path)
     int expected = -1;
     auto ours = [&](double *seconds) -> QString {
         QString error;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             Form form;
             if (Result<> s = form.open(path, source, true); !s) {
                 error = s.error();
@@ -308,15 +311,16 @@ CaseResult queryFirstCount(const Settings &settings, const QString &path)
         return error;
     };
     auto sqlite = [&] {
-        return shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1 WHERE %1; "
+        return shellSeconds(clock, path, QStringLiteral("SELECT count(*) FROM table1 WHERE %1; "
                                                  "SELECT * FROM table1 WHERE %1 ORDER BY rowid LIMIT 1;")
                                       .arg(where));
     };
-    return compare(QStringLiteral("query-first-count"), 1.2, settings, ours, sqlite);
+    return compare(QStringLiteral("query-first-count"), 1.2, settings, clock, ours, sqlite);
 }
 
 CaseResult moveNext(const Settings &settings, const QString &path, int moves)
 {
+    const Clock clock = Clock::Processor;
     auto ours = [&](double *seconds) -> QString {
         Form form;
         if (Result<> s = form.open(path, QStringLiteral("table1"), true); !s)
@@ -324,7 +328,7 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         dao::Recordset *rs = form.datacontrol.recordset();
         QString error;
         qint64 touched = 0;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             for (int i = 0; i < moves; ++i) {
                 if (Result<> s = rs->MoveNext(); !s) {
                     error = s.error();
@@ -340,14 +344,14 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         return error;
     };
     auto sqlite = [&] {
-        return shellSeconds(path,
+        return shellSeconds(clock, path,
                             QStringLiteral("SELECT * FROM table1 WHERE rowid BETWEEN 2 AND %1;").arg(moves + 1));
     };
-    return compare(QStringLiteral("move-next-%1").arg(moves), 2.3, settings, ours, sqlite);
+    return compare(QStringLiteral("move-next-%1").arg(moves), 2.3, settings, clock, ours, sqlite);
 }
 
 CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,
-                        double bound, const QString &name)
+                        double bound, const QString &name, Clock clock)
 {
     QDir().mkpath(dir);
     const QString oursPath = QDir(dir).filePath(QStringLiteral("ours.mdb"));
@@ -379,7 +383,7 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         dao::Recordset *rs = form.datacontrol.recordset();
         (void)rs->MoveLast();
         QString error;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             for (int i = 1; i <= cycles; ++i) {
                 const int n = settings.records + i;
                 if (Result<> s = rs->AddNew(); !s) {
@@ -399,8 +403,8 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         });
         return error;
     };
-    auto sqlite = [&] { return shellSeconds(shellPath, QString(), script); };
-    CaseResult r = compare(name, bound, settings, ours, sqlite);
+    auto sqlite = [&] { return shellSeconds(clock, shellPath, QString(), script); };
+    CaseResult r = compare(name, bound, settings, clock, ours, sqlite);
     QFile::remove(oursPath);
     QFile::remove(shellPath);
     QFile::remove(script);
