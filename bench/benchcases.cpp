@@ -119,9 +119,8 @@ double mb(qint64 bytes)
 // Runs the two sides in rounds, taking turns at going first, so that a
 // change of the machine's load, or the disk still writing out what the side
 // before wrote, falls on both alike. In a round each side repeats its work
-// until it has run for `settings.seconds`, the two sides one run at a time:
-// a run of a few milliseconds alone is decided by whatever else the machine
-// does at that moment. The first run
+// until it has run for `settings.seconds`: a run of a few milliseconds alone
+// is decided by whatever else the machine does at that moment. The first run
 // of each side is not counted; it brings the file and the shell into the
 // system's cache.
 CaseResult compare(const QString &name, double bound, const Settings &settings, Clock clock,
@@ -143,30 +142,34 @@ CaseResult compare(const QString &name, double bound, const Settings &settings, 
         *seconds = sqlite();
         return *seconds < 0 ? QStringLiteral("the sqlite3 shell failed") : QString();
     };
+    // The time of one run of the work, from as many runs as fill the round.
+    auto round = [&](const std::function<QString(double *)> &run, double *perRun) -> QString {
+        double total = 0;
+        int count = 0;
+        do {
+            double seconds = 0;
+            if (QString error = run(&seconds); !error.isEmpty())
+                return error;
+            total += seconds;
+            ++count;
+        } while (total < settings.seconds);
+        *perRun = total / count;
+        return QString();
+    };
+
     double unused = 0;
     QString error = runOurs(&unused);
     if (error.isEmpty())
         error = runSqlite(&unused);
     QList<double> oursTimes, sqliteTimes, ratios;
     for (int i = 0; i < settings.rounds && error.isEmpty(); ++i) {
-        // Within the round the side that has run less so far runs next, so
-        // that both run through the same moments of the machine's load.
-        double oursTotal = 0, sqliteTotal = 0;
-        int oursRuns = 0, sqliteRuns = 0;
-        auto needs = [&](double total, int runs) { return runs == 0 || total < settings.seconds; };
-        bool oursNext = i % 2 == 0;
-        while (error.isEmpty() && (needs(oursTotal, oursRuns) || needs(sqliteTotal, sqliteRuns))) {
-            double seconds = 0;
-            error = oursNext ? runOurs(&seconds) : runSqlite(&seconds);
-            (oursNext ? oursTotal : sqliteTotal) += seconds;
-            ++(oursNext ? oursRuns : sqliteRuns);
-            const bool oursNeeds = needs(oursTotal, oursRuns);
-            oursNext = oursNeeds && (!needs(sqliteTotal, sqliteRuns) || oursTotal <= sqliteTotal);
-        }
-        if (error.isEmpty() && sqliteTotal <= 0)
+        const bool oursFirst = i % 2 == 0;
+        double o = 0, q = 0;
+        error = oursFirst ? round(runOurs, &o) : round(runSqlite, &q);
+        if (error.isEmpty())
+            error = oursFirst ? round(runSqlite, &q) : round(runOurs, &o);
+        if (error.isEmpty() && q <= 0)
             error = QStringLiteral("the sqlite3 shell took no measurable time");
-        const double o = oursRuns > 0 ? oursTotal / oursRuns : 0;
-        const double q = sqliteRuns > 0 ? sqliteTotal / sqliteRuns : 0;
         oursTimes.append(o);
         sqliteTimes.append(q);
         ratios.append(q > 0 ? o / q : 0);

@@ -37,7 +37,7 @@ struct Settings
     QString memoryDir;      // a memory file system for the insert case
     int records = 1000000;  // records of the large table
     int rounds = 9;         // rounds of each case, the two sides in turn
-    double seconds = 0.75;  // the least time each side runs in one round
+    double seconds = 0.5;   // the least time each side runs in one round
     int inserts = 10000;    // AddNew + Update cycles on the memory file system
     int diskInserts = 300;  // the same on the disk, where every commit waits for its flush
 };

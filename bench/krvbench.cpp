@@ -1,6 +1,6 @@
 // The data layer against the sqlite3 shell on a table of a million records:
 // each case runs through the engine as the data-entry form uses it and the
-// same work through the shell, in rounds of at least 0.75 s a side,
+// same work through the shell, in rounds of at least half a second a side,
 // and prints one line a case that a script can read:
 //
 //   case <name>: ours <s> s, sqlite <s> s, ratio <median> (<n> rounds, <lowest> to <highest>), bound <bound>,
