@@ -9,6 +9,7 @@
 #include "app.h"
 #include "dialogs.h"
 #include "pictures.h"
+#include "projectfile.h"
 #include "toolbar.h"
 #include "twips.h"
 #include "settingsfile.h"
@@ -156,6 +157,10 @@ void designform::Form_Load()
     QMdiSubWindow *sub = m_canvas->showInMdi(m_mdi);
     sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     sub->setWindowIcon(m_canvas->windowIcon());
+    // Never larger than the form a project file may hold, so that a saved
+    // design always opens again.
+    const int most = rt::toPixels(projectfile::maxFormTwips);
+    sub->setMaximumSize(most, most);
     m_canvas->setClientSize(9885, 4425);
     sub->move(0, 0);
     m_canvas->Form_Load();

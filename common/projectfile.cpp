@@ -256,6 +256,91 @@ Result<QByteArray> fileBytes(const QString &path)
     return bytes;
 }
 
+// A number of twips as the file would most likely have held it: whole
+// numbers in full, others in the file's own form.
+QString twipsText(float twips)
+{
+    if (std::fabs(twips) < 1e15f && twips == std::trunc(twips))
+        return QString::number(qint64(twips));
+    return vb::singleText(twips);
+}
+
+// A form that is too high or too wide, in words, or "".
+QString formSizeProblem(const Design &d)
+{
+    const auto tooLarge = [](float twips, const char *dimension) {
+        return QStringLiteral("its form is %1 twips %2, more than the %3 twips (%4 pixels) that a form can measure")
+            .arg(twipsText(twips), QLatin1String(dimension))
+            .arg(twipsText(maxFormTwips))
+            .arg(twipsText(maxFormTwips / 15));
+    };
+    if (!(d.formHeight <= maxFormTwips))
+        return tooLarge(d.formHeight, "high");
+    if (!(d.formWidth <= maxFormTwips))
+        return tooLarge(d.formWidth, "wide");
+    return {};
+}
+
+// The first place or size of a control that lies beyond `maxPlaceTwips`,
+// named as the section and the value, or "".
+class PlaceCheck
+{
+public:
+    QString problem() const { return m_problem; }
+
+    void value(const QString &header, qsizetype number, const QString &what, float twips)
+    {
+        if (!m_problem.isEmpty() || std::fabs(twips) <= maxPlaceTwips)
+            return;
+        m_problem = QStringLiteral("section %1 number %2: its %3 is %4 twips, more than the %5 twips either way "
+                                   "that a control's place or size can be")
+                        .arg(header)
+                        .arg(number)
+                        .arg(what, twipsText(twips), twipsText(maxPlaceTwips));
+    }
+    void tlhw(const QString &header, qsizetype number, const Geometry &g, const char *whose = nullptr)
+    {
+        const QString p = whose ? QString::fromLatin1(whose) + QLatin1Char(' ') : QString();
+        value(header, number, p + QStringLiteral("Top"), g.top);
+        value(header, number, p + QStringLiteral("Left"), g.left);
+        value(header, number, p + QStringLiteral("Height"), g.height);
+        value(header, number, p + QStringLiteral("Width"), g.width);
+    }
+    template <class Element>
+    void each(const QString &header, const QList<Element> &elements)
+    {
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            tlhw(header, i + 1, elements.at(i).g);
+    }
+
+private:
+    QString m_problem;
+};
+
+QString placeProblem(const Design &d)
+{
+    PlaceCheck c;
+    c.each(sections::textbox, d.textboxes);
+    c.each(sections::label, d.labels);
+    for (qsizetype i = 0; i < d.multilines.size(); ++i) {
+        const Multiline &m = d.multilines.at(i);
+        c.tlhw(sections::multilinetext, i + 1, m.frame, "frame");
+        c.tlhw(sections::multilinetext, i + 1, m.text, "text");
+        c.tlhw(sections::multilinetext, i + 1, m.button, "button");
+    }
+    c.each(sections::combobox, d.combos);
+    c.each(sections::listbox, d.listboxes);
+    c.each(sections::image, d.images);
+    c.each(sections::checkbox, d.checks);
+    c.each(sections::radiobutton, d.radios);
+    c.each(sections::radioframe, d.frames);
+    for (qsizetype i = 0; i < d.calendars.size(); ++i) {
+        c.value(sections::calendar, i + 1, QStringLiteral("Top"), d.calendars.at(i).top);
+        c.value(sections::calendar, i + 1, QStringLiteral("Left"), d.calendars.at(i).left);
+    }
+    return c.problem();
+}
+
 } // namespace
 
 Result<Design> readFile(const QString &path)
@@ -287,6 +372,11 @@ Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path)
         return fail(cannotRead(path, QStringLiteral("it holds %1 controls, more than the %2 that one form can show")
                                          .arg(n)
                                          .arg(maxControls)));
+    // A form's window takes memory for each of its pixels.
+    if (const QString problem = formSizeProblem(d); !problem.isEmpty())
+        return fail(cannotRead(path, problem));
+    if (const QString problem = placeProblem(d); !problem.isEmpty())
+        return fail(cannotRead(path, problem));
     return r;
 }
 

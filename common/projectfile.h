@@ -114,6 +114,20 @@ Result<Design> readFile(const QString &path);
 // at most two visible siblings (a drop-down's picture and its caption, a
 // multi-line text's box and button), so 10000 controls stay well below that.
 inline constexpr qsizetype maxControls = 10000;
+// The largest height and width of a form, in twips: 4000 pixels. A form's
+// window takes memory for every pixel it covers (4 bytes each), and the
+// canvas lays out its grid over the whole of it, so a form of 4000 by 4000
+// pixels costs some 64 MB; it is still larger than the screens the programs
+// run on. The designer's canvas cannot be made larger, so a saved design
+// always opens again.
+inline constexpr float maxFormTwips = 60000;
+// The farthest a control's Left and Top lie from its container's corner and
+// the largest Width and Height it may have, either way, in twips: no memory
+// is spent on a control for its size, but a place or size beyond this is no
+// design but a damaged file, and it would leave the numbers the toolkit
+// computes with. A label sized to the longest caption the designer takes is
+// still far below it.
+inline constexpr float maxPlaceTwips = 10000000;
 // The largest project file either program reads: far above what
 // `maxControls` controls with long texts and lists take, and small enough to
 // be read and parsed without freezing the program or exhausting its memory.
@@ -123,7 +137,9 @@ inline constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
 // programs open one: the format (parse), then what a design must have to be
 // put on a form: a "[Form Size]" section (a file without one, an empty file
 // among them, is not a project file), at most 32767 sections of each kind
-// (each kind's count is a 16-bit number) and at most `maxControls` in all.
+// (each kind's count is a 16-bit number), at most `maxControls` in all, a
+// form no higher and no wider than `maxFormTwips`, and every control's place
+// and size within `maxPlaceTwips` either way.
 // `path` names the file in the message: "The project file <path> cannot be
 // read: <why>".
 Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path);

@@ -7,7 +7,6 @@
 #include "quotedvalue.h"
 #include "app.h"
 #include "dialogs.h"
-#include "files.h"
 #include "toolbar.h"
 
 #include <QDir>
@@ -98,8 +97,8 @@ void Form2::builddataform()
     // A missing picture hides nothing else: its image shows the standard
     // picture, and one message names every such picture.
     if (!unloaded.isEmpty())
-        rt::MsgBox(QStringLiteral("These pictures of the project %1 are missing from the database folder or are not "
-                                  "pictures, so their images show the standard picture:\n%2")
+        rt::MsgBox(QStringLiteral("These pictures of the project %1 are missing from the database folder or cannot "
+                                  "be loaded, so their images show the standard picture:\n%2")
                        .arg(designfilepath, unloaded.join(QLatin1Char('\n'))));
 }
 
@@ -154,8 +153,9 @@ QStringList Form2::loadelements(const projectfile::Design &d)
     target.array = [this](const QString &name) { return controlArray(name); };
     target.loadPicture = [&unloaded](rt::Control *c, const projectfile::Image &i, int) {
         // Each named with why it did not load.
-        if (const QString path = picturePath(i.fileName); !c->LoadPicture(path))
-            unloaded << qv::escapedControls(QStringLiteral("%1 (%2)").arg(path, rt::readPicture(path).error()));
+        const QString path = picturePath(i.fileName);
+        if (const Result<> loaded = c->LoadPicture(path); !loaded)
+            unloaded << qv::escapedControls(QStringLiteral("%1 (%2)").arg(path, loaded.error()));
     };
     target.fieldLoaded = [this](const KindInfo &kind, rt::Control *c) {
         // Text can be dragged out of a text box and dropped into another.

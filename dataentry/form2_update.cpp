@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "dbengine.h"
+#include "exclusivehold.h"
 #include "recordset.h"
 #include "transaction.h"
 #include "module1.h"
@@ -62,10 +63,54 @@ void Form2::performupdate()
                                   "%3 Both files are as they were.")
                        .arg(oldPath, newPath, why));
     };
+    // The conversion needs both files to itself: a user who went on storing
+    // in the old database meanwhile would lose those records when the
+    // converted one takes its place. Refused before anything changes; the
+    // form then opens the old database as after No.
+    auto inUse = [&](const QString &reason) {
+        QString why = reason;
+        why[0] = why.at(0).toUpper();
+        failed(QStringLiteral("%1, and the conversion needs it to itself. Ask every other user to close the "
+                              "project, then open it again and answer Yes.")
+                   .arg(why));
+    };
+    for (const QString &path : {oldPath, newPath}) {
+        // Taking each file also folds into it what a killed program left in
+        // its log, so that those records are converted too.
+        const Result<std::unique_ptr<dao::ExclusiveHold>> held = dao::ExclusiveHold::take(path);
+        if (!held)
+            return inUse(held.error());
+    }
 
-    // Working copies a conversion that was killed left beside the database;
-    // none of them holds anything that is not in one of the two databases
-    // still.
+    // However the conversion ends, neither database stays open.
+    struct Release
+    {
+        Form2 &f;
+        ~Release()
+        {
+            f.dataold.release();
+            f.datacontrol.release();
+        }
+    } release{*this};
+    if (dao::DBEngine::inTransaction()) {
+        failed(QStringLiteral("Changes to another database are still pending."));
+        return;
+    }
+    // No one else opens the old database from here until the converted one
+    // has taken its place.
+    dataold.DatabaseName = oldPath;
+    dataold.RecordSource = QStringLiteral("Table1");
+    dataold.ReadOnly = false;
+    if (const Result<> s = dataold.Refresh(); !s) {
+        failed(s.error());
+        return;
+    }
+    if (const Result<> s = dao::DBEngine::KeepOthersOut(oldPath); !s)
+        return inUse(s.error());
+
+    // Working copies a conversion that was killed left beside the database
+    // (no other conversion of it runs now): none of them holds anything that
+    // is not in one of the two databases still.
     safefile::removeStaleTemporaries(oldPath);
 
     // The records go into a copy of the updated database, which takes the
@@ -91,16 +136,24 @@ void Form2::performupdate()
         return;
     }
 
-    // The converted database keeps the access rights the old one had.
-    if (QFileInfo::exists(oldPath))
-        QFile::setPermissions(work.path(), QFile::permissions(oldPath));
-    if (Result<> r = safefile::replaceFile(work.path(), oldPath); !r) {
-        failed(QStringLiteral("The file %1.").arg(r.error()));
-        return;
+    // The old database is taken again for the replacement: another user may
+    // have opened it in the moment since the conversion let go of it.
+    {
+        const Result<std::unique_ptr<dao::ExclusiveHold>> held = dao::ExclusiveHold::take(oldPath);
+        if (!held)
+            return inUse(held.error());
+        // The converted database keeps the access rights the old one had.
+        if (QFileInfo::exists(oldPath))
+            QFile::setPermissions(work.path(), QFile::permissions(oldPath));
+        if (Result<> r = safefile::replaceFile(work.path(), oldPath); !r) {
+            failed(QStringLiteral("The file %1.").arg(r.error()));
+            return;
+        }
+        work.keep();
     }
-    work.keep();
 
-    if (QFile::remove(newPath)) {
+    const Result<std::unique_ptr<dao::ExclusiveHold>> held = dao::ExclusiveHold::take(newPath);
+    if (held && QFile::remove(newPath)) {
         removeCompanions(newPath);
     } else {
         // The records are safe in <base>.mdb; the updated version is still
@@ -113,47 +166,37 @@ void Form2::performupdate()
 
 Result<> Form2::convertrecords(const QString &oldPath, const QString &workPath)
 {
-    if (dao::DBEngine::inTransaction())
-        return fail(QStringLiteral("Changes to another database are still pending."));
-
-    auto finish = [this](const QString &why) -> Result<> {
-        dataold.release();
-        datacontrol.release();
-        if (!why.isEmpty())
-            return fail(why);
-        return {};
-    };
-
-    dataold.DatabaseName = oldPath;
-    datacontrol.DatabaseName = workPath;
-    dataold.RecordSource = datacontrol.RecordSource = QStringLiteral("Table1");
-    dataold.ReadOnly = datacontrol.ReadOnly = false;
-
-    if (const Result<> s = dataold.Refresh(); !s)
-        return finish(s.error());
+    // dataold stands open on the old database (performupdate); an old
+    // table without records gives an updated database without records,
+    // which takes the old one's place like any other conversion.
     dao::Recordset *from = dataold.recordset();
-    if (from->BOF() && from->isEOF())
-        return finish(QStringLiteral("The database %1 holds no records.").arg(oldPath));
+    if (!from)
+        return fail(QStringLiteral("The database %1 is not open.").arg(oldPath));
+    datacontrol.DatabaseName = workPath;
+    datacontrol.RecordSource = QStringLiteral("Table1");
+    datacontrol.ReadOnly = false;
     if (const Result<> s = datacontrol.Refresh(); !s)
-        return finish(s.error());
+        return s;
     dao::Recordset *to = datacontrol.recordset();
 
     // One transaction: the records arrive all together or not at all. The
     // guard rolls back on every way out that does not commit.
     dao::Transaction transaction;
     if (!transaction.begun())
-        return finish(transaction.begun().error());
-    auto undo = [&](const Result<> &s) {
-        // Rolled back before the recordsets are let go; a failed rollback is
-        // said too, though the working copy it concerns is removed anyway.
+        return transaction.begun();
+    auto undo = [&](const Result<> &s) -> Result<> {
+        // A failed rollback is said too, though the working copy it
+        // concerns is removed anyway.
         const Result<> rolledBack = transaction.rollback();
-        return finish(rolledBack ? s.error() : s.error() + QLatin1Char(' ') + rolledBack.error());
+        return fail(rolledBack ? s.error() : s.error() + QLatin1Char(' ') + rolledBack.error());
     };
 
     const int m = from->fieldCount();
     const int n = to->fieldCount();
-    if (const Result<> s = from->MoveFirst(); !s)
-        return undo(s);
+    if (!(from->BOF() && from->isEOF())) {
+        if (const Result<> s = from->MoveFirst(); !s)
+            return undo(s);
+    }
     while (!from->isEOF()) {
         if (const Result<> s = to->AddNew(); !s)
             return undo(s);
@@ -173,9 +216,10 @@ Result<> Form2::convertrecords(const QString &oldPath, const QString &workPath)
             return undo(s);
     }
     if (const Result<> s = transaction.commit(); !s)
-        return finish(s.error());
+        return s;
 
-    (void)finish({});
+    dataold.release();
+    datacontrol.release();
     if (dao::DBEngine::isOpen(oldPath))
         return fail(QStringLiteral("The database %1 is in use and cannot be replaced.").arg(oldPath));
     if (dao::DBEngine::isOpen(workPath))

@@ -1,5 +1,6 @@
 #include "projectbackup.h"
 
+#include "exclusivehold.h"
 #include "snapshot.h"
 #include "fileproblem.h"
 #include "safefile.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPair>
+
+#include <memory>
+#include <vector>
 
 namespace projectbackup {
 
@@ -117,6 +121,19 @@ Result<> placeTogether(const QList<QPair<QString, QString>> &moves)
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
                       const QStringList &projectFiles, QStringList *made)
 {
+    // An earlier back-up that another user or program has open (the target
+    // may be a folder a user program works in) is never replaced under it:
+    // refused before anything is copied, and held until the new pairs are in place.
+    std::vector<std::unique_ptr<dao::ExclusiveHold>> held;
+    for (const QString &project : projectFiles) {
+        const QString databaseTarget = targetPath(targetFolder, databaseName(project));
+        Result<std::unique_ptr<dao::ExclusiveHold>> hold = dao::ExclusiveHold::take(databaseTarget);
+        if (!hold)
+            return fail(QStringLiteral("%1 cannot be replaced: another user or program has it open. Close it "
+                                       "there, then back up again.")
+                            .arg(databaseTarget));
+        held.push_back(std::move(*hold));
+    }
     for (const QString &project : projectFiles) {
         const QString database = databaseName(project);
         const QString projectTarget = targetPath(targetFolder, project);

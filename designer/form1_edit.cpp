@@ -116,8 +116,8 @@ void Form1::editselected()
         if (imagefile.isEmpty())
             imagefile = rt::programPath(QStringLiteral("zodaz.ico"));
         // A failed load leaves the picture and its path as they were.
-        if (!sel->LoadPicture(imagefile)) {
-            rt::MsgBox(placingrules::unsupportedpicturemessage());
+        if (const Result<> loaded = sel->LoadPicture(imagefile); !loaded) {
+            rt::MsgBox(placingrules::picturemessage(imagefile, loaded.error()));
             return;
         }
         sel->Tag = imagefile;

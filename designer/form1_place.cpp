@@ -184,8 +184,8 @@ void Form1::addimage()
     img->Move(NewLeft, NewTop);
     if (imagefile.isEmpty())
         imagefile = rt::programPath(QStringLiteral("zodaz.ico"));
-    if (!img->LoadPicture(imagefile)) {
-        rt::MsgBox(placingrules::unsupportedpicturemessage());
+    if (const Result<> loaded = img->LoadPicture(imagefile); !loaded) {
+        rt::MsgBox(placingrules::picturemessage(imagefile, loaded.error()));
         // Never shown and without a picture path, the element would still be
         // met by every later save; it goes again.
         Image1.Unload(n);

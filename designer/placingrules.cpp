@@ -1,4 +1,5 @@
 #include "control.h"
+#include "files.h"
 #include "placingrules.h"
 
 #include "form1.h"
@@ -94,6 +95,13 @@ void filllist(rt::Control *list, QString &text)
 QString unsupportedpicturemessage()
 {
     return QStringLiteral("Images can be of the following types only: bmp, jpg, gif, wmf, ico or cur ");
+}
+
+QString picturemessage(const QString &path, const QString &why)
+{
+    if (rt::isTooManyPixels(why))
+        return QStringLiteral("The picture %1 cannot be shown: %2.").arg(path, why);
+    return unsupportedpicturemessage();
 }
 
 void defaultsize(controlkind kind)

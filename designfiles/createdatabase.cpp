@@ -6,6 +6,7 @@
 #include "form1.h"
 
 #include "dao.h"
+#include "exclusivehold.h"
 #include "controlkinds.h"
 #include "module1.h"
 #include "projectfile.h"
@@ -112,15 +113,37 @@ Result<> appendValues(const QString &path, const QByteArray &values)
     return safefile::writeFile(path, bytes + values);
 }
 
-// The database files Create is about to replace that the data-entry form
-// (shown modeless in the designer after the project chooser) holds open:
-// replacing one under it would leave the form storing records into a file
-// that is no longer there.
+QString otherUserRefusal(const QString &path)
+{
+    return QStringLiteral("Database will not be created: another user or program has the database %1 open. Close "
+                          "the project in the user program, then click 'Create' again.")
+        .arg(path);
+}
+
+// The database files a Create of the project saved as `path` (file name
+// `title`) would replace: the one beside the project, its copy in the
+// database folder and the package's copy.
+QStringList databasesReplaced(const QString &path, const QString &title)
+{
+    const QString name = projectfile::projectName(title) + databaseSuffix();
+    const QString folder = path.left(path.size() - title.size());
+    return {folder + name, QDir(rt::programPath(QStringLiteral("database"))).filePath(name),
+            QDir(rt::programPath(QStringLiteral("distribute/package/support"))).filePath(name)};
+}
+
+// Why a database Create is about to replace cannot be replaced now, or "".
+// The data-entry form (shown modeless in the designer after the project
+// chooser) or another user or program may hold it open: replacing it under
+// them would leave them storing records into a file that is no longer
+// there, or lay their log over the new one.
 QString databaseInUse(const QStringList &paths)
 {
-    for (const QString &p : paths)
+    for (const QString &p : paths) {
         if (dao::DBEngine::isOpen(p))
-            return p;
+            return databaseInUseRefusal(p);
+        if (!dao::ExclusiveHold::take(p))
+            return otherUserRefusal(p);
+    }
     return {};
 }
 
@@ -202,7 +225,18 @@ void createdatabase(Form1 &f)
                          ? 2
                          : 1;
 
-    const SaveResult saved = saveas(f);
+    // Checked once the name is chosen and before anything is written, so
+    // that a refusal leaves the design, its files and the database as they were.
+    const SaveResult saved = saveas(f, [](const QString &path, const QString &title) {
+        const QString refusal = databaseInUse(databasesReplaced(path, title));
+        if (!refusal.isEmpty())
+            rt::MsgBox(refusal);
+        return !refusal.isEmpty();
+    });
+    if (saved == SaveResult::Refused) {
+        f.setMousePointer(0);
+        return;
+    }
     if (saveasfailed == 1) {
         rt::MsgBox(saveRefusal());
         f.setMousePointer(0);
@@ -234,9 +268,6 @@ void createdatabase(Form1 &f)
     };
 
     const QString built = folder + dbname + databaseSuffix();
-    const QString copied = QDir(rt::programPath(QStringLiteral("database"))).filePath(dbname + databaseSuffix());
-    if (const QString open = databaseInUse({built, copied}); !open.isEmpty())
-        return stop(databaseInUseRefusal(open));
 
     // A project saved as dbdesmaster.dbd in the program folder would build
     // its database into the template itself, which every later Create copies.

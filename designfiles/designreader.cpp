@@ -4,7 +4,6 @@
 
 #include "module1.h"
 #include "designlook.h"
-#include "files.h"
 #include "quotedvalue.h"
 
 #include <QDir>
@@ -26,7 +25,8 @@ QString groupMark()
 void loadPicture(rt::Control *c, const Image &i, int k, const QString &folder, QStringList *unloaded)
 {
     c->Tag = i.path;
-    if (c->LoadPicture(i.path))
+    const Result<> stored = c->LoadPicture(i.path);
+    if (stored)
         return;
     // A project moved to another folder, or written on another system,
     // still has its pictures beside it; only the bare name from the file is
@@ -36,8 +36,7 @@ void loadPicture(rt::Control *c, const Image &i, int k, const QString &folder, Q
     if (!name.isEmpty() && c->LoadPicture(beside))
         c->Tag = beside;
     else if (unloaded)
-        *unloaded << qv::escapedControls(
-            QStringLiteral("image %1: %2 (%3)").arg(k).arg(i.path, rt::readPicture(i.path).error()));
+        *unloaded << qv::escapedControls(QStringLiteral("image %1: %2 (%3)").arg(k).arg(i.path, stored.error()));
 }
 
 } // namespace

@@ -53,7 +53,7 @@ SaveResult writeProject(Form1 &form, const QString &path)
 
 } // namespace
 
-SaveResult saveas(Form1 &form)
+SaveResult saveas(Form1 &form, const std::function<bool(const QString &path, const QString &title)> &refuse)
 {
     saveasfailed = 0;
     rt::CommonDialog &d = form.cmmndialog1;
@@ -72,6 +72,10 @@ SaveResult saveas(Form1 &form)
         rt::MsgBox(problem + QStringLiteral(".\n\nThe design was not saved. Please choose another name."));
         saveasfailed = 1;
         return SaveResult::NotSaved;
+    }
+    if (refuse && refuse(projectpath, projecttitle)) {
+        saveasfailed = 1;
+        return SaveResult::Refused;
     }
     const SaveResult r = writeProject(form, projectpath);
     if (r == SaveResult::NotSaved) {

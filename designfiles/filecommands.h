@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class Form1;
 
 // The designer's File menu, working on the canvas. Only these show messages;
@@ -10,6 +14,7 @@ enum class SaveResult {
     Saved,    // the whole design is in the file
     Partly,   // the file was written, but elements that could not be saved are left out (the user was told)
     NotSaved, // nothing was written: cancelled, or the file could not be written (the user was told)
+    Refused,  // nothing was written: the caller's check refused the chosen file (the caller tells the user)
 };
 
 // Save As: asks for a file with the canvas's common dialog and writes the
@@ -17,8 +22,11 @@ enum class SaveResult {
 // and FileTitle whatever the user did (empty after Cancel). When nothing was
 // written `saveasfailed` is 1 and `projectnamed` keeps its value; otherwise
 // `saveasfailed` is 0 and `projectnamed` 1. The dialog's FileName and
-// FileTitle still hold the choice afterwards.
-SaveResult saveas(Form1 &form);
+// FileTitle still hold the choice afterwards. When `refuse` is given it is
+// asked with the chosen path and title before anything is written; when it
+// refuses (true, having told the user why) nothing is written and the result
+// is Refused (`saveasfailed` 1).
+SaveResult saveas(Form1 &form, const std::function<bool(const QString &path, const QString &title)> &refuse = {});
 
 // Save: writes the design to `projectpath`, or runs Save As when the design
 // has no project file yet (`projectnamed` 0).

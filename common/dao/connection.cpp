@@ -1,14 +1,18 @@
 #include "connection.h"
 
+#include "exclusivehold.h"
 #include "likefold.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -67,17 +71,6 @@ bool walPossible(const QString &path)
 // The database header: the change counter and the journal kind lie in it.
 constexpr size_t HeaderBytes = 100;
 
-// An SQLite database file starts with these 16 bytes. Checking them before
-// opening keeps SQLite from taking an empty or foreign file as a new database.
-bool hasSqliteHeader(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray header("SQLite format 3\0", 16);
-    return file.read(16) == header;
-}
-
 bool fileIdentity(const QString &path, quint64 *device, quint64 *inode)
 {
     struct stat st;
@@ -87,6 +80,19 @@ bool fileIdentity(const QString &path, quint64 *device, quint64 *inode)
     *inode = quint64(st.st_ino);
     return true;
 }
+
+// The files (device, inode) that a connection of this program has open.
+// Closing any descriptor of such a file would drop every lock SQLite holds
+// on it for this process, so nothing but SQLite opens them.
+QList<QPair<quint64, quint64>> &filesOpen()
+{
+    static QList<QPair<quint64, quint64>> files;
+    return files;
+}
+
+// How often an open is tried again when the file under its name was
+// replaced while it was being opened.
+constexpr int OpenTries = 3;
 
 } // namespace
 
@@ -98,21 +104,51 @@ Connection::Connection(const QString &path, const QString &name)
 
 Result<std::shared_ptr<Connection>> Connection::open(const QString &path)
 {
+    for (int attempt = 1;; ++attempt) {
+        auto opened = openOnce(path);
+        // Another program put a new file under the name while this one was
+        // being opened (a conversion, a Create): what was opened is no
+        // longer the database under that name, and is let go.
+        if (!opened || (*opened)->isStillAt(path) || attempt == OpenTries)
+            return opened;
+    }
+}
+
+Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
+{
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         return fail(QStringLiteral("The database file '%1' does not exist.").arg(path));
     }
-    if (!hasSqliteHeader(path)) {
-        return fail(
-            QStringLiteral("The file '%1' is not a database that this program can open.").arg(path));
-    }
+    const auto notADatabase = [&path] {
+        return fail(QStringLiteral("The file '%1' is not a database that this program can open.").arg(path));
+    };
 
     const QString name = QStringLiteral("krv-dao-%1").arg(++g_nextConnection);
     std::shared_ptr<Connection> connection(new Connection(path, name));
-    fileIdentity(path, &connection->m_device, &connection->m_inode);
+    if (!fileIdentity(path, &connection->m_device, &connection->m_inode))
+        return fail(QStringLiteral("The database file '%1' does not exist.").arg(path));
+    connection->m_readOnlyPlace = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
+    // Mapped before SQLite opens the file, while no connection of this
+    // program holds it (the descriptor is closed again at once).
+    connection->mapHeader();
+    filesOpen().append({connection->m_device, connection->m_inode});
+    // A file that an earlier version left marked for the write-ahead log,
+    // in a folder that has since become read-only, without a log beside
+    // it: no one can write it there (the log could not be made), so it is
+    // read as it stands, which SQLite's read of a log-marked file would
+    // otherwise refuse for want of the log's index.
+    const bool asItStands = connection->m_readOnlyPlace && connection->m_header && connection->m_header[18] == 2
+                            && !QFileInfo::exists(path + QStringLiteral("-wal"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        if (asItStands) {
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+            db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+        } else {
+            db.setDatabaseName(path);
+        }
         if (!db.open()) {
             return fail(QStringLiteral("Could not open the database '%1': %2.")
                                           .arg(path, db.lastError().text()));
@@ -125,14 +161,17 @@ Result<std::shared_ptr<Connection>> Connection::open(const QString &path)
                                                      "no handle.")
                                           .arg(path));
         }
+        // Checked before anything is read, so that SQLite never takes an
+        // empty or foreign file as a new database.
+        if (!hasDatabaseHeader(connection->m_handle))
+            return notADatabase();
         if (Result<> s = installCaseFolding(db); !s)
             return fail(s.error());
     }
-    connection->mapHeader();
 
     // A lock is waited for a few seconds under the hourglass, then told.
     sqlite3_busy_handler(connection->m_handle, &Connection::onBusy, connection.get());
-    if (Result<> s = connection->chooseJournal(); !s)
+    if (Result<> s = asItStands ? Result<>() : connection->chooseJournal(); !s)
         return fail(s.error());
     // Reading the schema fails early on a file that only looks like a database.
     QSqlQuery query(connection->database());
@@ -193,6 +232,10 @@ void Connection::closeForExit()
     // What is not committed is undone by the close, as by a kill.
     while (sqlite3_stmt *statement = sqlite3_next_stmt(m_handle, nullptr))
         sqlite3_finalize(statement);
+    if (!sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (isStillAt(m_path))
+        returnToRollbackJournal(m_handle);
     sqlite3_close(m_handle);
     m_handle = nullptr;
     m_file = nullptr;
@@ -207,8 +250,40 @@ bool Connection::walMode() const
     return wal;
 }
 
+Result<> Connection::keepOthersOut()
+{
+    if (!sqlite3_get_autocommit(m_handle))
+        return fail(QStringLiteral("Changes to the database %1 are still pending.").arg(m_path));
+    // In the exclusive locking mode the first write transaction takes the
+    // file's exclusive lock, and the connection keeps it until it closes,
+    // in the write-ahead log as in the rollback journal. Asked for once,
+    // without waiting: another connection that has the file open holds a
+    // lock on it all the while.
+    sqlite3_busy_handler(m_handle, nullptr, nullptr);
+    const bool taken = sqlite3_exec(m_handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+                       && sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+                       && sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const int code = sqlite3_extended_errcode(m_handle);
+    sqlite3_busy_handler(m_handle, &Connection::onBusy, this);
+    if (taken)
+        return {};
+    if (!sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_handle, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return fail(inUseReason(m_path));
+    return failure(QString::fromUtf8(sqlite3_errmsg(m_handle)), QStringLiteral("take"), code);
+}
+
 Result<> Connection::beginWrite()
 {
+    // Where another program put a new file under the name, a write would go
+    // into the old one, which no one will ever read again.
+    if (m_openedLevels == 0 && !isStillAt(m_path))
+        return fail(QStringLiteral("Could not change the database '%1': another program has put a new file in its "
+                                   "place since it was opened here, so nothing was stored. Open the project again.")
+                        .arg(m_path));
     while (m_openedLevels < transactionLevels) {
         const int level = m_openedLevels + 1;
         if (level == 1 && !sqlite3_get_autocommit(m_handle)) {
@@ -302,6 +377,8 @@ void Connection::settle()
 
 void Connection::mapHeader()
 {
+    if (filesOpen().contains({m_device, m_inode}))
+        return; // the header is then read through SQLite
     const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -324,10 +401,14 @@ Connection::~Connection()
         ::munmap(const_cast<unsigned char *>(m_header), HeaderBytes);
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
+        if (db.isOpen()) {
+            if (m_handle && isStillAt(m_path))
+                returnToRollbackJournal(m_handle);
             db.close();
+        }
     }
     QSqlDatabase::removeDatabase(m_name);
+    filesOpen().removeOne({m_device, m_inode});
 }
 
 bool Connection::isStillAt(const QString &path) const

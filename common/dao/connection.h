@@ -16,8 +16,9 @@ namespace dao {
 
 // One open SQLite file. Shared (std::shared_ptr) by every Database, TableDef
 // and Recordset on that file and by an open workspace transaction; the last
-// owner to let go closes it and removes its Qt connection, after which the
-// file is a plain file again that can be copied, replaced or deleted.
+// owner to let go closes it and removes its Qt connection; the last
+// connection of all programs to the file returns it to the rollback journal,
+// so that it is one plain file again.
 //
 // No QSqlDatabase or QSqlQuery object outlives a call into this class's
 // users: they make queries as locals, so removing the connection never finds
@@ -104,9 +105,17 @@ public:
     void closeForExit();
     // True when the database uses the write-ahead log.
     bool walMode() const;
+    // True when the file, or the folder that would take its journal, cannot
+    // be written (a read-only share or mount): the database opens for reading only.
+    bool readOnlyPlace() const { return m_readOnlyPlace; }
+    // Keeps every other connection, of any program, out of the file until
+    // this one closes; fails (with inUseReason's words) while another has
+    // it open.
+    Result<> keepOthersOut();
 
 private:
     Connection(const QString &path, const QString &name);
+    static Result<std::shared_ptr<Connection>> openOnce(const QString &path);
     void mapHeader();
     Result<> chooseJournal();
     Version walVersion(Version v) const;
@@ -124,6 +133,7 @@ private:
     mutable quint64 m_rollbacks = 0;
     int m_openedLevels = 0;
     bool m_wrote = false;
+    bool m_readOnlyPlace = false;
     qint64 m_waitStarted = 0;
     // The file's first bytes, mapped read-only and shared, so that they show
     // every other connection's commit as soon as it is written; null when

@@ -4,6 +4,8 @@
 #include "connection.h"
 #include "workspace.h"
 
+#include <sqlite3.h>
+
 namespace dao {
 
 DataControl::DataControl(QObject *parent)
@@ -23,6 +25,10 @@ Result<> DataControl::Refresh()
     auto connection = Workspace::instance().connect(DatabaseName);
     if (!connection)
         return fail(connection.error());
+    // Said before anything is typed that could not be stored.
+    if (!ReadOnly && (*connection)->readOnlyPlace())
+        return fail(QStringLiteral("Could not change the database '%1': %2")
+                        .arg(DatabaseName, plainReason(SQLITE_READONLY, DatabaseName)));
     auto opened = Recordset::open(*connection, RecordSource, ReadOnly);
     if (!opened)
         return fail(opened.error());

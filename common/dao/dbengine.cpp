@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "database.h"
+#include "exclusivehold.h"
 #include "workspace.h"
 
 #include <QFileInfo>
@@ -47,6 +48,11 @@ int DBEngine::transactionLevel()
     return Workspace::instance().transactionLevel();
 }
 
+Result<> DBEngine::KeepOthersOut(const QString &path)
+{
+    return Workspace::instance().keepOthersOut(path);
+}
+
 bool DBEngine::isOpen(const QString &path)
 {
     return Workspace::instance().isOpen(path);
@@ -88,6 +94,10 @@ Result<> DBEngine::createTemplate(const QString &path)
     if (!error.isEmpty())
         return fail(QStringLiteral("Could not create the database '%1': %2.").arg(path, error));
 
+    // A template that another program has open is not pulled from under it.
+    const Result<std::unique_ptr<ExclusiveHold>> held = ExclusiveHold::take(target.absoluteFilePath());
+    if (!held)
+        return fail(QStringLiteral("Could not create the database '%1': %2.").arg(path, held.error()));
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
                             std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);

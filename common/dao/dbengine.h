@@ -40,6 +40,12 @@ public:
     // target and moved into place, so a failure leaves the old file as it was.
     static Result<> createTemplate(const QString &path);
 
+    // Keeps every other connection, of this program or another, out of the
+    // database at `path`, which this program has open, until this program
+    // lets go of it. Fails, saying another user or program has it open,
+    // while one does.
+    static Result<> KeepOthersOut(const QString &path);
+
     // True while some recordset, Database or transaction holds the file open.
     static bool isOpen(const QString &path);
 };

@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include "exclusivehold.h"
 #include "fileproblem.h"
 #include "safefile.h"
 
@@ -23,13 +24,6 @@ bool isBusy(int code)
 {
     const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
-bool hasSqliteHeader(const QString &path)
-{
-    QFile file(path);
-    static const QByteArray header("SQLite format 3\0", 16);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == header;
 }
 
 QString errorText(sqlite3 *db, int code)
@@ -56,8 +50,13 @@ Result<> copyDatabase(const QString &from, const QString &to)
         return failure(fileproblem::reading(from, QString()));
     if (safefile::sameFile(from, to))
         return {};
-    if (!hasSqliteHeader(from))
-        return failure(QStringLiteral("it is not a database that this program can open"));
+
+    // A database that another connection has open is never put under:
+    // its users would go on in a file no longer under its name, or apply
+    // their log to the copy. Held from here until the copy is in place.
+    const Result<std::unique_ptr<ExclusiveHold>> held = ExclusiveHold::take(to);
+    if (!held)
+        return failure(held.error() + QStringLiteral("; close it there, then try again"));
 
     Handle source;
     // Opened for writing where the file allows it, though only read: the
@@ -70,6 +69,11 @@ Result<> copyDatabase(const QString &from, const QString &to)
                              writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK)
         return failure(fileproblem::reading(from, errorText(source.db, rc)));
+    // The header is read through SQLite's own descriptor: one of ours, once
+    // closed, would drop the locks this program's other connections hold on
+    // the file.
+    if (!hasDatabaseHeader(source.db))
+        return failure(QStringLiteral("it is not a database that this program can open"));
     sqlite3_exec(source.db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
 
     // The temporary file is made here rather than by SQLite, so that a
@@ -107,6 +111,11 @@ Result<> copyDatabase(const QString &from, const QString &to)
     } while (true);
     const int stepped = rc;
     rc = sqlite3_backup_finish(backup);
+    // The source closes next: as its last connection, it leaves it one file.
+    if (writable) {
+        sqlite3_exec(source.db, "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+        returnToRollbackJournal(source.db);
+    }
 
     QString why;
     if (isBusy(stepped))

@@ -29,6 +29,14 @@ bool Workspace::isOpen(const QString &path) const
     return it != m_open.constEnd() && !it->expired();
 }
 
+Result<> Workspace::keepOthersOut(const QString &path)
+{
+    const std::shared_ptr<Connection> connection = m_open.value(key(path)).lock();
+    if (!connection)
+        return fail(QStringLiteral("The database %1 is not open.").arg(path));
+    return connection->keepOthersOut();
+}
+
 Result<std::shared_ptr<Connection>> Workspace::connect(const QString &path)
 {
     const QString k = key(path);

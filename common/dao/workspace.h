@@ -31,6 +31,9 @@ public:
 
     // The shared connection to the database at `path`, opened on first use.
     Result<std::shared_ptr<Connection>> connect(const QString &path);
+    // Keeps every other connection out of the open database at `path` until
+    // this program lets go of it (see Connection::keepOthersOut).
+    Result<> keepOthersOut(const QString &path);
     // True while any owner holds a connection to the file at `path`.
     bool isOpen(const QString &path) const;
     // The key under which a path's connection is shared.

@@ -397,6 +397,7 @@ void Control::copyFrom(const Control &t)
     m_widget->setEnabled(m_enabled);
     m_widget->setToolTip(t.m_widget->toolTip());
     m_picture = t.m_picture;
+    m_sharedPicture = t.m_sharedPicture;
     m_picturePath = t.m_picturePath;
     if (auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data())) {
         auto *td = qobject_cast<QDateTimeEdit *>(t.m_widget.data());

@@ -2,6 +2,8 @@
 
 #include "boundcontrol.h"
 
+#include "result.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPixmap>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace rt {
 
@@ -124,7 +127,9 @@ public:
     bool Selected(int i) const;
 
     // Pictures (picture boxes and image controls).
-    bool LoadPicture(const QString &path); // false when the file is not a picture we can read
+    // Shows the picture of a file; the picture is shared with every other
+    // control that shows the same file. The error says why it did not load.
+    Result<> LoadPicture(const QString &path);
     QPixmap Picture() const { return m_picture; }
     void setPicture(const QPixmap &p);
 
@@ -235,6 +240,8 @@ private:
     bool m_fontItalic = false;
     QString m_caption;
     QPixmap m_picture;
+    // Keeps a loaded file's picture shared while this control shows it.
+    std::shared_ptr<const QPixmap> m_sharedPicture;
     QString m_picturePath;
     bool m_locked = false;
     bool m_autoSize = false;

@@ -155,20 +155,22 @@ bool Control::Selected(int i) const
 
 // Pictures ------------------------------------------------------------------------
 
-bool Control::LoadPicture(const QString &path)
+Result<> Control::LoadPicture(const QString &path)
 {
-    // A pipe or a device named as a picture is a picture that does not load.
-    const Result<QImage> img = readPicture(path);
-    if (!img)
-        return false;
+    // A pipe or a device named as a picture is never read.
+    Result<std::shared_ptr<const QPixmap>> picture = sharedPicture(path);
+    if (!picture)
+        return fail(picture.error());
     m_picturePath = path;
-    setPicture(QPixmap::fromImage(*img));
-    return true;
+    setPicture(**picture);
+    m_sharedPicture = std::move(*picture);
+    return {};
 }
 
 void Control::setPicture(const QPixmap &p)
 {
     m_picture = p;
+    m_sharedPicture.reset();
     applyPicture();
     applyAutoSize();
 }

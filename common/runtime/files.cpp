@@ -5,6 +5,8 @@
 #include "fileproblem.h"
 #include "safefile.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -48,6 +51,46 @@ QString notAPicture()
     return QStringLiteral("it is not a picture that can be loaded");
 }
 
+QString tooManyPixelsStart()
+{
+    return QStringLiteral("it is a picture of ");
+}
+
+QString tooManyPixels(const QSize &size)
+{
+    const qint64 side = qint64(std::sqrt(double(maxPicturePixels)));
+    return (tooManyPixelsStart() + QStringLiteral("%1 x %2 pixels, more than the %3 pixels (%4 x %4) that a "
+                                                  "picture can have"))
+        .arg(size.width())
+        .arg(size.height())
+        .arg(maxPicturePixels)
+        .arg(side);
+}
+
+bool withinPixelLimit(const QSize &size)
+{
+    return qint64(size.width()) * qint64(size.height()) <= maxPicturePixels;
+}
+
+// Decodes a picture whose type its first bytes tell. The size its header
+// gives is checked before any pixel is decoded; the decoder may still take
+// up to 8 bytes a pixel (16-bit colour channels), which the allocation limit
+// allows for a picture within the pixel limit.
+Result<QImage> decodePicture(QIODevice *device)
+{
+    QImageReader reader(device);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(int(maxPicturePixels * 8 / (1024 * 1024)) + 1);
+    if (const QSize size = reader.size(); size.isValid() && !withinPixelLimit(size))
+        return fail(tooManyPixels(size));
+    QImage image = reader.read();
+    if (image.isNull())
+        return fail(notAPicture());
+    if (!withinPixelLimit(image.size()))
+        return fail(tooManyPixels(image.size()));
+    return image;
+}
+
 // `path` opened for reading as a picture when it is a plain file, after links. The open
 // itself never waits: a pipe without a writer or a device is looked at
 // through a descriptor that does not block, and let go unread.
@@ -59,9 +102,8 @@ Result<std::unique_ptr<QFile>> openPictureFile(const QString &path)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        // A folder says so; a device, a pipe or a socket is a picture that
-        // does not load.
-        return fail(S_ISDIR(st.st_mode) ? fileproblem::reading(path, QString()) : notAPicture());
+        // A folder, a device, a pipe or a socket says what it is.
+        return fail(fileproblem::reading(path, QString()));
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_unique<QFile>();
@@ -70,6 +112,26 @@ Result<std::unique_ptr<QFile>> openPictureFile(const QString &path)
         return fail(fileproblem::reading(path, file->errorString()));
     }
     return file;
+}
+
+// The pictures that controls show, by the file they were read from: a file
+// is the same picture while its place, size and time of change are, and a
+// file written again since is read again. An entry lives while a control
+// holds its picture.
+QHash<QString, std::weak_ptr<const QPixmap>> &shownPictures()
+{
+    static QHash<QString, std::weak_ptr<const QPixmap>> shown;
+    return shown;
+}
+
+QString pictureKey(const QFileInfo &info)
+{
+    if (!info.isFile())
+        return {};
+    return QStringLiteral("%1\n%2\n%3")
+        .arg(info.canonicalFilePath())
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch());
 }
 
 // The file's bytes when they read whole as a picture. Only a plain file
@@ -89,11 +151,19 @@ Result<QByteArray> pictureBytes(const QString &path)
     }
     if (!f.seek(0))
         return fail(fileproblem::reading(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return fail(fileproblem::reading(path, f.errorString()));
-    if (QImage::fromData(bytes).isNull())
-        return fail(notAPicture());
+    // A picture that a control shows was decoded from this very file: a
+    // design whose images all show one large picture is saved without
+    // decoding it once for each of them.
+    const QFileInfo info(path);
+    if (info.size() == bytes.size() && !shownPictures().value(pictureKey(info)).expired())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (const Result<QImage> image = decodePicture(&buffer); !image)
+        return fail(image.error());
     return bytes;
 }
 
@@ -104,12 +174,31 @@ Result<QImage> readPicture(const QString &path)
     Result<std::unique_ptr<QFile>> opened = openPictureFile(path);
     if (!opened)
         return fail(opened.error());
-    QImageReader reader(opened->get());
-    reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        return fail(notAPicture());
-    return image;
+    return decodePicture(opened->get());
+}
+
+bool isTooManyPixels(const QString &why)
+{
+    return why.startsWith(tooManyPixelsStart());
+}
+
+Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path)
+{
+    const QString key = pictureKey(QFileInfo(path));
+    QHash<QString, std::weak_ptr<const QPixmap>> &shown = shownPictures();
+    if (!key.isEmpty()) {
+        if (std::shared_ptr<const QPixmap> held = shown.value(key).lock())
+            return held;
+    }
+    Result<QImage> image = readPicture(path);
+    if (!image)
+        return fail(image.error());
+    auto picture = std::make_shared<const QPixmap>(QPixmap::fromImage(std::move(*image)));
+    for (auto i = shown.begin(); i != shown.end();)
+        i = i->expired() ? shown.erase(i) : std::next(i);
+    if (!key.isEmpty())
+        shown.insert(key, picture);
+    return picture;
 }
 
 Result<> copyPicture(const QString &from, const QString &to)

@@ -3,8 +3,11 @@
 #include "result.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // Files and processes as the program uses them.
 namespace rt {
@@ -18,10 +21,23 @@ Result<> copyFile(const QString &from, const QString &to);
 // another kind of file along. The bytes that were read and checked are the
 // ones written, atomically; a copy onto itself does nothing.
 Result<> copyPicture(const QString &from, const QString &to);
+// The most pixels one picture may have: 36000000, a picture of 6000 by 6000
+// pixels. A picture is held decoded, 4 bytes a pixel, so one at the limit
+// takes some 144 MB; a larger one is refused from its size alone, before it
+// is decoded.
+inline constexpr qint64 maxPicturePixels = 36000000;
 // Reads a picture from a plain file only: a pipe, a device, a socket or a
 // folder (or a link to one) is never opened for reading, since a picture
-// reader would wait on it for ever. The error says why nothing was read.
+// reader would wait on it for ever. A picture of more than
+// `maxPicturePixels` is not decoded. The error says why nothing was read.
 Result<QImage> readPicture(const QString &path);
+// Whether `why`, a reason readPicture gave, is a picture beyond the pixel
+// limit rather than a file that is no picture.
+bool isTooManyPixels(const QString &why);
+// The picture of a file, decoded once for every control that shows it: while
+// one holds the pointer, every load of the same unchanged file gets the same
+// pixels without reading the file again; once none does, its memory goes.
+Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path);
 // Deletes every file of a folder matching a pattern ("*.*": all); folders stay.
 Result<> deleteFiles(const QString &folder, const QString &pattern = QStringLiteral("*.*"));
 

@@ -157,6 +157,54 @@ private slots:
         QCOMPARE(controlCount(r ? *r : *parse(bytes)), qsizetype(textboxes + frames));
     }
 
+    // A form's window takes memory for every pixel it covers, so its size
+    // has a limit; a control's place and size have one far beyond any
+    // design. Each value is checked, in every kind that stores it.
+    void formAndPlaceLimits_data()
+    {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QByteArray>("sections");
+        QTest::addColumn<QString>("error");
+        const QByteArray box = "\"[Textbox]\"\r\n\"\"\r\n700\r\n200\r\n315\r\n1500\r\n0\r\n";
+        const QString start = QStringLiteral("The project file p.dbd cannot be read: ");
+        const QString form = QStringLiteral("its form is %1 twips %2, more than the 60000 twips (4000 pixels) that a "
+                                            "form can measure");
+        const QString place = QStringLiteral("section %1 number %2: its %3 is %4 twips, more than the 10000000 twips "
+                                             "either way that a control's place or size can be");
+        QTest::newRow("the largest form and places")
+            << QByteArray("60000\r\n60000") + QByteArray()
+            << QByteArray("\"[Textbox]\"\r\n\"\"\r\n-10000000\r\n10000000\r\n10000000\r\n-10000000\r\n0\r\n")
+            << QString();
+        QTest::newRow("a huge form") << QByteArray("2000000000\r\n2000000000") << box
+                                     << start + form.arg(u"2000000000"_s, u"high"_s);
+        QTest::newRow("a form one twip too wide") << QByteArray("4425\r\n60001") << box
+                                                  << start + form.arg(u"60001"_s, u"wide"_s);
+        QTest::newRow("a text box too wide")
+            << QByteArray("4425\r\n9885") << QByteArray("\"[Textbox]\"\r\n\"\"\r\n700\r\n200\r\n315\r\n2000000000\r\n0\r\n")
+            << start + place.arg(u"[Textbox]"_s, u"1"_s, u"Width"_s, u"2000000000"_s);
+        QTest::newRow("a multi-line text's button far to the left")
+            << QByteArray("4425\r\n9885")
+            << box + "\"[Multiline Text]\"\r\n\"\"\r\n1\r\n2\r\n3\r\n4\r\n1\r\n2\r\n3\r\n4\r\n1\r\n-10000001\r\n3\r\n4\r\n"
+            << start + place.arg(u"[Multiline Text]"_s, u"1"_s, u"button Left"_s, u"-10000001"_s);
+        QTest::newRow("the second frame's height")
+            << QByteArray("4425\r\n9885")
+            << QByteArray("\"[Radio Frame]\"\r\n1\r\n2\r\n3\r\n4\r\n\"[Radio Frame]\"\r\n1\r\n2\r\n3E+38\r\n4\r\n")
+            << start + place.arg(u"[Radio Frame]"_s, u"2"_s, u"Height"_s, u"3E+38"_s);
+        QTest::newRow("a calendar far down")
+            << QByteArray("4425\r\n9885") << QByteArray("\"[Calendar]\"\r\n\"\"\r\n#2024-01-02#\r\n12345678\r\n0\r\n")
+            << start + place.arg(u"[Calendar]"_s, u"1"_s, u"Top"_s, u"12345678"_s);
+    }
+
+    void formAndPlaceLimits()
+    {
+        QFETCH(QByteArray, form);
+        QFETCH(QByteArray, sections);
+        QFETCH(QString, error);
+        const QByteArray bytes = "\"[Form Size]\"\r\n" + form + "\r\n" + sections;
+        QVERIFY(parse(bytes).ok());
+        QCOMPARE(readCheckedDesign(bytes, QStringLiteral("p.dbd")).error(), error);
+    }
+
     // Names Save As and Create refuse: no name once the extension is off,
     // or a character the file cannot store.
     void projectNames_data()

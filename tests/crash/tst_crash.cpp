@@ -198,7 +198,7 @@ private slots:
                  QString());
         // The records in one transaction: a commit each would take longer
         // than all the runs.
-        QList<QStringList> converted;
+        QList<QStringList> converted, old;
         {
             const Raw raw(oldDb);
             QSqlDatabase db = QSqlDatabase::database(raw.name, false);
@@ -212,10 +212,11 @@ private slots:
                 q.addBindValue(QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0')));
                 QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
                 converted << QStringList{QString::number(k), name, QString()};
+                old << QStringList{QString::number(k), name, QStringLiteral("%1").arg(k, 7, 10, QLatin1Char('0'))};
             }
             QVERIFY(db.commit());
         }
-        const QByteArray oldBytes = bytes(oldDb), newBytes = bytes(newDb);
+        const QByteArray newBytes = bytes(newDb);
 
         const QString folder = dir.filePath(QStringLiteral("database"));
         const QString base = QDir(folder).filePath(QStringLiteral("p"));
@@ -224,6 +225,14 @@ private slots:
             QDir(folder).removeRecursively();
             QDir().mkpath(folder);
             return QFile::copy(oldDb, mdb) && QFile::copy(newDb, newMdb);
+        };
+        // The old database as its users know it: its records (a killed
+        // conversion may leave its header's bookkeeping moved, or its log
+        // beside it, which its next opener folds back).
+        auto isOld = [&] {
+            const Raw raw(mdb);
+            return raw.rows(QStringLiteral("PRAGMA integrity_check")) == QList<QStringList>({{QStringLiteral("ok")}})
+                   && raw.rows(QStringLiteral("SELECT recnumber, Name, Phone FROM table1 ORDER BY rowid")) == old;
         };
         auto isConverted = [&] {
             const Raw raw(mdb);
@@ -265,7 +274,7 @@ private slots:
             int waited = 0;
             killDuring(convert(), {base}, window, &waited);
             const QString when = QStringLiteral("run %1, killed after %2 ms of %3: ").arg(run).arg(waited).arg(window);
-            if (bytes(mdb) == oldBytes) {
+            if (isOld()) {
                 QVERIFY2(bytes(newMdb) == newBytes, qPrintable(when + QStringLiteral("the updated version changed")));
                 continue;
             }
@@ -273,7 +282,7 @@ private slots:
             QVERIFY2(onlyConverted(), qPrintable(when + QStringLiteral("left: ") + filesIn(folder).join(u' ')));
             QVERIFY(fresh());
         }
-        if (bytes(mdb) == oldBytes) {
+        if (isOld()) {
             QVERIFY(convertWhole());
             QVERIFY(isConverted());
             QVERIFY2(onlyConverted(), qPrintable(QStringLiteral("left after the killed conversions: ") + filesIn(folder).join(u' ')));

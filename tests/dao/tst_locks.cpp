@@ -208,6 +208,33 @@ private slots:
         QCOMPARE(rawRows(m_path, QStringLiteral("SELECT Name FROM table1")),
                  QList<QVariantList>({{QStringLiteral("Anne")}, {QStringLiteral("Bobby")}}));
     }
+
+    // Another program put a new file under the name while this one had the
+    // old file open in the journal, which holds no lock between statements
+    // that could have stopped it: a store into the old file would never be
+    // seen again, so it is refused, and the new file is left alone.
+    void aStoreIntoAFileReplacedMeanwhileIsRefused()
+    {
+        setWriteAheadLog(false);
+        Result<> status;
+        auto db = opened(DBEngine::OpenDatabase(m_path), &status);
+        QVERIFY2(db, qPrintable(status.error()));
+        auto rs = opened(db->OpenRecordset(QStringLiteral("table1")), &status);
+        QVERIFY(rs);
+        const QString other = m_dir->filePath(QStringLiteral("other.mdb"));
+        QCOMPARE(makeDatabase(other, {{QStringLiteral("Name"), dbText}}, {{7, QStringLiteral("Gil")}}), QString());
+        QVERIFY(QFile::rename(m_path, m_path + QStringLiteral(".old")));
+        QVERIFY(QFile::rename(other, m_path));
+
+        QVERIFY(rs->AddNew());
+        QVERIFY(rs->setValue(QStringLiteral("recnumber"), 3));
+        QCOMPARE(rs->Update().error(),
+                 QStringLiteral("Could not change the database '%1': another program has put a new file in its place "
+                                "since it was opened here, so nothing was stored. Open the project again.")
+                     .arg(m_path));
+        QCOMPARE(storedRecnumbers(m_path), QList<int>({7}));
+        QCOMPARE(storedRecnumbers(m_path + QStringLiteral(".old")), QList<int>({1, 2}));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_locks)

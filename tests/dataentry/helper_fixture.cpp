@@ -239,6 +239,18 @@ QByteArray fileBytes(const QString &path)
     return f.readAll();
 }
 
+QByteArray databaseBytes(const QString &path)
+{
+    QByteArray bytes = fileBytes(path);
+    // The journal kind (18, 19), the change counter (24 to 27) and the
+    // counter's copy with the version that wrote it (92 to 99).
+    for (const auto &[from, to] : {std::pair{18, 20}, std::pair{24, 28}, std::pair{92, 100}}) {
+        for (int i = from; i < to && i < bytes.size(); ++i)
+            bytes[i] = 0;
+    }
+    return bytes;
+}
+
 QStringList filesIn(const QString &folder)
 {
     // A database open in the engine has its write-ahead log beside it until

@@ -56,6 +56,10 @@ QString addProject(const QString &name, const projectfile::Design &design, const
 Rows rawRows(const QString &path, const QString &sql);
 QStringList columns(const QString &path);
 QByteArray fileBytes(const QString &path);
+// A database file's bytes without the header's bookkeeping that an open and
+// close move though nothing is stored (SQLite's change counter, and the
+// journal kind, which the last to close returns to the rollback journal).
+QByteArray databaseBytes(const QString &path);
 // The file names of a folder, hidden ones included.
 QStringList filesIn(const QString &folder);
 

@@ -13,6 +13,7 @@
 #include "projectfile.h"
 
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -515,6 +516,9 @@ private slots:
         QTest::newRow("picture not a picture") << QStringLiteral("not a picture") << notAPicture;
         QTest::newRow("picture cut short") << QStringLiteral("short picture") << notAPicture;
         QTest::newRow("picture a link to a text") << QStringLiteral("link") << notAPicture;
+        QTest::newRow("picture too large") << QStringLiteral("large")
+                                           << QStringLiteral("it is a picture of 7900 x 7900 pixels, more than the "
+                                                             "36000000 pixels (6000 x 6000) that a picture can have");
     }
 
     void aMissingPictureStillShowsTheRecords()
@@ -544,6 +548,10 @@ private slots:
             f.write("not a picture");
             QVERIFY(QFile::remove(pic));
             QVERIFY(QFile::link(notes, pic));
+        } else if (fault == QLatin1String("large")) {
+            QImage large(7900, 7900, QImage::Format_Mono);
+            large.fill(0);
+            QVERIFY(large.save(pic, "PNG"));
         } else {
             const QByteArray png = fileBytes(pic);
             QFile f(pic);
@@ -554,7 +562,7 @@ private slots:
         Form2 *f = openProject(path);
         QCOMPARE(m_dialogs->messages(),
                  QStringList({QStringLiteral("These pictures of the project %1 are missing from the database folder "
-                                             "or are not pictures, so their images show the standard picture:\n%2 "
+                                             "or cannot be loaded, so their images show the standard picture:\n%2 "
                                              "(%3)\n%4 (the file does not exist)")
                                   .arg(path, pic, why, gone)}));
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
@@ -586,6 +594,15 @@ private slots:
         QTest::newRow("one past the control limit")
             << testsupport::crowdedDesign(int(projectfile::maxControls) + 1, testsupport::textboxSection())
             << QStringLiteral("it holds 10001 controls, more than the 10000 that one form can show");
+        QTest::newRow("a huge form size")
+            << QByteArray("\"[Form Size]\"\r\n2000000000\r\n2000000000\r\n") + testsupport::textboxSection()
+            << QStringLiteral("its form is 2000000000 twips high, more than the 60000 twips (4000 pixels) that a form "
+                              "can measure");
+        QTest::newRow("a text box far to the right")
+            << QByteArray("\"[Form Size]\"\r\n4425\r\n9885\r\n\"[Textbox]\"\r\n\"Name\"\r\n900\r\n2E+09\r\n285\r\n"
+                          "1935\r\n0\r\n")
+            << QStringLiteral("section [Textbox] number 1: its Left is 2000000000 twips, more than the 10000000 "
+                              "twips either way that a control's place or size can be");
         QTest::newRow("larger than any design")
             << QByteArray("huge")
             << QStringLiteral("it is 16777217 bytes long, more than the 16777216 bytes of the largest project file "
@@ -637,8 +654,8 @@ private slots:
         QVERIFY(!f->grab().isNull());
     }
 
-    // A picture that is a pipe is a picture that does not load; the build
-    // does not wait on it.
+    // A picture that is a pipe does not load, and the build does not wait
+    // on it; the reason is the designer's, and a project file's.
     void aPictureThatIsAPipeDoesNotLoad()
     {
         projectfile::Design d = oneTextbox();
@@ -652,8 +669,8 @@ private slots:
         QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Ann"));
         QCOMPARE(m_dialogs->messages(),
                  QStringList(QStringLiteral("These pictures of the project %1 are missing from the database folder or "
-                                            "are not pictures, so their images show the standard picture:\n%2 (it "
-                                            "is not a picture that can be loaded)")
+                                            "cannot be loaded, so their images show the standard picture:\n%2 (it "
+                                            "is not a plain file but a device, a pipe or a socket)")
                                  .arg(path, pipe)));
     }
 

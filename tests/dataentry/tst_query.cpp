@@ -290,7 +290,7 @@ private slots:
         QFETCH(QStringList, filled);
         QFETCH(QString, expected);
         const QString path = addRecords();
-        const QByteArray before = fileBytes(mdb(QStringLiteral("people")));
+        const QByteArray before = databaseBytes(mdb(QStringLiteral("people")));
         Form2 *f = openProject(path);
         QVERIFY(press(f, QRY));
         for (const QString &what : filled)
@@ -315,7 +315,7 @@ private slots:
         }
         QVERIFY(f->datacontrol.ReadOnly);
         unloadForms();
-        QCOMPARE(fileBytes(mdb(QStringLiteral("people"))), before);
+        QCOMPARE(databaseBytes(mdb(QStringLiteral("people"))), before);
     }
 
     void startWithNothingFilled()

@@ -6,11 +6,11 @@
 #include "connection.h"
 #include "projectbackup.h"
 #include "dao.h"
+#include "otheruser.h"
 #include "scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,54 +29,6 @@ Rows named(const QList<QPair<int, QString>> &rows)
         out.append({r.first, r.second});
     return out;
 }
-
-// The second user, or another program holding a lock: a process of its own
-// on the same database, driven one command at a time.
-class OtherUser
-{
-public:
-    OtherUser(const QString &database, bool writeAheadLog)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList arguments{database};
-        if (!writeAheadLog)
-            arguments << u"journal"_s;
-        m_process.start(QStringLiteral(KRV_OTHER_USER), arguments);
-        m_opened = m_process.waitForStarted(10000) ? reply() : u"not started"_s;
-    }
-    ~OtherUser()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    const QString &opened() const { return m_opened; }
-    // Runs one command; "ok", or "error " and the message.
-    QString run(const QString &command)
-    {
-        m_process.write(command.toUtf8() + '\n');
-        return reply();
-    }
-    // Runs commands up to the first that fails; its answer, or "ok".
-    QString runAll(const QStringList &commands)
-    {
-        for (const QString &command : commands) {
-            if (const QString answer = run(command); answer != QLatin1String("ok"))
-                return command + u": "_s + answer;
-        }
-        return u"ok"_s;
-    }
-
-private:
-    QString reply()
-    {
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            m_process.waitForReadyRead(30000);
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    QProcess m_process;
-    QString m_opened;
-};
 
 QString lockWords(const QString &what, const QString &database)
 {

@@ -153,7 +153,6 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::newRow("a value the new field cannot take") << QStringLiteral("value");
-        QTest::newRow("an empty old table") << QStringLiteral("empty");
         QTest::newRow("no old database") << QStringLiteral("missing");
         QTest::newRow("an updated version that is no database") << QStringLiteral("foreign");
     }
@@ -164,11 +163,9 @@ private slots:
         const QString mdb = file(QStringLiteral("p.mdb"));
         const QString newMdb = file(QStringLiteral("p.new.mdb"));
         // The second record's text is no date: the conversion fails half-way.
-        const Rows rows = fault == QLatin1String("empty")
-                              ? Rows()
-                              : Rows({{1, QStringLiteral("Ann"), QStringLiteral("2021-05-01 00:00:00")},
-                                      {2, QStringLiteral("Bob"), QStringLiteral("soon")},
-                                      {3, QStringLiteral("Cy"), QStringLiteral("2022-01-01 00:00:00")}});
+        const Rows rows = {{1, QStringLiteral("Ann"), QStringLiteral("2021-05-01 00:00:00")},
+                           {2, QStringLiteral("Bob"), QStringLiteral("soon")},
+                           {3, QStringLiteral("Cy"), QStringLiteral("2022-01-01 00:00:00")}};
         QCOMPARE(makeDatabase(mdb, {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("When"), dao::dbText}}, rows),
                  QString());
         QCOMPARE(makeDatabase(newMdb, {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("When"), dao::dbDate}},
@@ -177,8 +174,6 @@ private slots:
         QString why;
         if (fault == QLatin1String("value")) {
             why = QStringLiteral("The value 'soon' cannot be stored in the Date/Time field 'When'.");
-        } else if (fault == QLatin1String("empty")) {
-            why = QStringLiteral("The database %1 holds no records.").arg(mdb);
         } else if (fault == QLatin1String("missing")) {
             QVERIFY(QFile::remove(mdb));
             why = QStringLiteral("The database file '%1' does not exist.").arg(mdb);
@@ -194,7 +189,10 @@ private slots:
         }
         const QString path = project({QStringLiteral("Name")});
         const QStringList files = filesIn(databaseFolder());
-        const QByteArray oldBytes = fileBytes(mdb);
+        // The old database as its users know it: closed again, it is back in
+        // the rollback journal, whatever its header said before.
+        const Rows oldRows = rawRows(mdb, QStringLiteral("SELECT * FROM table1 ORDER BY rowid"));
+        const QStringList oldColumns = columns(mdb);
         const QByteArray newBytes = fileBytes(newMdb);
 
         m_dialogs->answer(rt::vbYes);
@@ -209,7 +207,8 @@ private slots:
         // updated version the user knows.
         QCOMPARE(m_dialogs->messages(), expected);
         QCOMPARE(filesIn(databaseFolder()), files);
-        QCOMPARE(fileBytes(mdb), oldBytes);
+        QCOMPARE(rawRows(mdb, QStringLiteral("SELECT * FROM table1 ORDER BY rowid")), oldRows);
+        QCOMPARE(columns(mdb), oldColumns);
         QCOMPARE(fileBytes(newMdb), newBytes);
 
         if (fault == QLatin1String("value")) {

@@ -713,6 +713,26 @@ private slots:
         }
     }
 
+    // A good picture that is only too large is not called broken: the
+    // message gives its size and the limit, and the add ends as for any
+    // picture that does not load.
+    void aPictureBeyondThePixelLimitSaysItsSize()
+    {
+        testsupport::AppFolder app;
+        const QString path = app.file(QStringLiteral("large.png"));
+        QImage img(7900, 7900, QImage::Format_Mono);
+        img.fill(1);
+        QVERIFY(img.save(path, "PNG"));
+        m_answers->answerFile(path);
+        answer([](attributesform *d) { d->imagebutton_Click(); });
+        m_canvas->addimage();
+        QCOMPARE(m_answers->messages(),
+                 QStringList{QStringLiteral("The picture %1 cannot be shown: it is a picture of 7900 x 7900 pixels, "
+                                            "more than the 36000000 pixels (6000 x 6000) that a picture can have.")
+                                 .arg(path)});
+        QCOMPARE(m_canvas->Image1.UBound(), 0);
+    }
+
     void aMissingProgramIconIsReportedToo()
     {
         testsupport::AppFolder app;

@@ -1,5 +1,6 @@
 #include "form1.h"
 #include "designform.h"
+#include "projectfile.h"
 
 #include "module1.h"
 #include "app.h"
@@ -128,6 +129,29 @@ private slots:
             main.designtoolbar_ButtonClick(i); // does nothing
         }
         QCOMPARE(main.canvas()->textb1.UBound(), 0);
+    }
+
+    // The canvas is never larger than the form a project file may hold,
+    // whether it is sized, resized by hand or maximised in a larger window,
+    // so that what Save writes, Open reads back.
+    void theCanvasStaysWithinTheFormLimit()
+    {
+        testsupport::AppFolder app;
+        designform main;
+        main.Form_Load();
+        main.resize(5000, 5000);
+        main.show();
+        Form1 *canvas = main.canvas();
+        canvas->setWidth(2000000000);
+        canvas->setHeight(70000);
+        QCOMPARE(canvas->Width(), projectfile::maxFormTwips);
+        QCOMPARE(canvas->Height(), projectfile::maxFormTwips);
+        canvas->outerWindow()->resize(9000, 9000);
+        QCOMPARE(canvas->Width(), projectfile::maxFormTwips);
+        canvas->outerWindow()->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(canvas->outerWindow()->width() <= 4000);
+        QVERIFY(canvas->outerWindow()->height() <= 4000);
     }
 
     void menusAndHelp()

@@ -83,8 +83,9 @@ void addRadio(Form1 &f, int index, const QString &caption, int frame, float left
 void addImage(Form1 &f, int index, const QString &picture)
 {
     rt::Control *i = shown(f.Image1.Load(index));
+    // A picture that does not load is what some tests build on.
     if (!picture.isEmpty())
-        i->LoadPicture(picture);
+        (void)i->LoadPicture(picture);
     i->Tag = picture;
     i->Move(7000, 700, 480, 480);
 }

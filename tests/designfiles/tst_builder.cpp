@@ -15,6 +15,7 @@
 #include "scripteddialogs.h"
 #include "appfolder.h"
 #include "daofixture.h"
+#include "otheruser.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -582,6 +583,62 @@ private slots:
         answers->answer(rt::vbYes);
         answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
         designfiles::createdatabase(*canvas);
+        QCOMPARE(columns(mdb), QStringList({u"recnumber"_s, u"Name"_s, u"Paid"_s}));
+    }
+
+    // Another user has the database open (the log: merely open; the
+    // journal: reading): Create refuses before anything is written, and
+    // the design, its files and the database stay as they were.
+    void aDatabaseAnotherProgramHasOpenIsNotReplaced_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<QString>("holds");
+        QTest::newRow("log, a user who opened it") << true << QString();
+        QTest::newRow("journal, a reader") << false << u"hold"_s;
+    }
+    void aDatabaseAnotherProgramHasOpenIsNotReplaced()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(QString, holds);
+        place(canvas->textb1, QStringLiteral("Name"));
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        designfiles::createdatabase(*canvas);
+        const QString mdb = app->file(QStringLiteral("database/shop.mdb"));
+        const int built = answers->messages().size();
+        OtherUser user(mdb, writeAheadLog);
+        QCOMPARE(user.opened(), u"ok"_s);
+        if (!holds.isEmpty())
+            QCOMPARE(user.run(holds), u"ok"_s);
+        const QStringList files = filesUnder(app->file(QStringLiteral("database"))) + filesUnder(projects->path());
+        const QByteArray project = bytesOf(projects->filePath(QStringLiteral("shop.dbd")));
+        const QByteArray copy = bytesOf(app->file(QStringLiteral("database/shop.dbd")));
+        const QByteArray database = bytesOf(mdb);
+
+        place(canvas->Check1, QStringLiteral("Paid"));
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().mid(built),
+                 QStringList({firstQuestion,
+                              u"Database will not be created: another user or program has the database %1 open. "
+                              "Close the project in the user program, then click 'Create' again."_s.arg(mdb)}));
+        QCOMPARE(filesUnder(app->file(QStringLiteral("database"))) + filesUnder(projects->path()), files);
+        QCOMPARE(bytesOf(projects->filePath(QStringLiteral("shop.dbd"))), project);
+        QCOMPARE(bytesOf(app->file(QStringLiteral("database/shop.dbd"))), copy);
+        QCOMPARE(bytesOf(mdb), database);
+        QCOMPARE(canvas->MousePointer(), 0);
+
+        // The other user goes on; once the project is closed there,
+        // the database is built anew.
+        if (!holds.isEmpty())
+            QCOMPARE(user.run(u"release"_s), u"ok"_s);
+        QCOMPARE(user.run(u"refresh"_s), u"ok"_s);
+        user.exit();
+        answers->answer(rt::vbYes);
+        answers->answerFile(projects->filePath(QStringLiteral("shop.dbd")));
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(), designfiles::packageSuccessMessage(u"shop"_s));
         QCOMPARE(columns(mdb), QStringList({u"recnumber"_s, u"Name"_s, u"Paid"_s}));
     }
 };

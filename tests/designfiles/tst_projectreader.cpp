@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -554,24 +555,46 @@ private slots:
     }
 
     // A picture that is a pipe does not load, and the Open does not wait
-    // on it.
-    void aPictureThatIsAPipeDoesNotLoad()
+    // on it; a picture that is only too large says so. The reasons are the
+    // user program's.
+    void aPictureThatCannotBeShownSaysWhy_data()
     {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a pipe") << QStringLiteral("pipe")
+                                << QStringLiteral("it is not a plain file but a device, a pipe or a socket");
+        QTest::newRow("too large") << QStringLiteral("large")
+                                   << QStringLiteral("it is a picture of 7900 x 7900 pixels, more than the 36000000 "
+                                                     "pixels (6000 x 6000) that a picture can have");
+    }
+
+    void aPictureThatCannotBeShownSaysWhy()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, why);
         testsupport::AppFolder app;
         rt::ScriptedDialogs answers;
         const QString folder = app.file(QStringLiteral("projects"));
-        const QString pipe = folder + QStringLiteral("/pipe.png");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        const QString path = folder + QStringLiteral("/piped.dbd");
+        const QString picture = folder + QStringLiteral("/picture.png");
+        if (what == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+        } else {
+            QImage large(7900, 7900, QImage::Format_Mono);
+            large.fill(0);
+            QVERIFY(large.save(picture, "PNG"));
+        }
+        const QString path = folder + QStringLiteral("/pictured.dbd");
         QVERIFY(designs::writeAll(path, "\"[Form Size]\"\r\n5055\r\n10155\r\n\"[Image]\"\r\n\""
-                                            + QFile::encodeName(pipe) + "\"\r\n\"pipe.png\"\r\n700\r\n7000\r\n480\r\n480\r\n"));
+                                            + QFile::encodeName(picture)
+                                            + "\"\r\n\"picture.png\"\r\n700\r\n7000\r\n480\r\n480\r\n"));
         Form1 f;
         QVERIFY(openFile(f, answers, path));
         QCOMPARE(answers.messages(),
                  QStringList(QStringLiteral("These pictures named in the project file %1 cannot be loaded:\n"
-                                            "image 1: %2 (it is not a picture that can be loaded)\n"
+                                            "image 1: %2 (%3)\n"
                                             "Their images show the standard picture until another is chosen.")
-                                 .arg(path, pipe)));
+                                 .arg(path, picture, why)));
+        QCOMPARE(f.Image1(1)->Width(), 480.0f);
     }
 
     void groupsSurviveADeletedFrame()

@@ -2,8 +2,10 @@
 // it, on any bytes: it never crashes, a refusal names the file, and a file
 // it lets through is one the form can be built from: it has its form size,
 // each kind's count fits the 16-bit counts the form keeps, and all its
-// controls together are no more than a form can paint; and its option
-// buttons' groups are read one way, each one without a frame told.
+// controls together are no more than a form can paint, its form is no
+// larger than a form's window may be, and every control's place and size lie
+// within their limit; and its option buttons' groups are read one way, each
+// one without a frame told.
 
 #include "fuzzcheck.h"
 
@@ -11,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -33,6 +36,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                    static_cast<long long>(n));
     FUZZ_CHECK(projectfile::controlCount(d) <= projectfile::maxControls, "%lld controls were let through",
                static_cast<long long>(projectfile::controlCount(d)));
+    FUZZ_CHECK(d.formHeight <= projectfile::maxFormTwips && d.formWidth <= projectfile::maxFormTwips,
+               "a form of %g x %g twips was let through", double(d.formHeight), double(d.formWidth));
+    const auto within = [](float twips) { return std::fabs(twips) <= projectfile::maxPlaceTwips; };
+    const auto placed = [&](const projectfile::Geometry &g) {
+        return within(g.top) && within(g.left) && within(g.height) && within(g.width);
+    };
+    bool allPlaced = true;
+    const auto each = [&](const auto &elements) {
+        for (const auto &e : elements)
+            allPlaced = allPlaced && placed(e.g);
+    };
+    each(d.textboxes);
+    each(d.labels);
+    each(d.combos);
+    each(d.listboxes);
+    each(d.images);
+    each(d.checks);
+    each(d.radios);
+    each(d.frames);
+    for (const auto &m : d.multilines)
+        allPlaced = allPlaced && placed(m.frame) && placed(m.text) && placed(m.button);
+    for (const auto &c : d.calendars)
+        allPlaced = allPlaced && within(c.top) && within(c.left);
+    FUZZ_CHECK(allPlaced, "a control beyond the limit of its place or size was let through");
     // What was let through is what the file holds.
     FUZZ_CHECK(projectfile::parse(bytes).ok(), "the file itself cannot be read");
     // The groups as both programs read them: a Tag names one of the file's

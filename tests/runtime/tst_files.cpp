@@ -244,22 +244,96 @@ private slots:
         QCOMPARE(left, QStringList());
     }
 
+    // A device or a pipe is never read as a picture (a pipe would keep the
+    // reader waiting for ever), and the reason says what the file is, as it
+    // does for a project file.
     void aDeviceIsNeverReadAsAPicture()
     {
         const Result<> r = rt::copyPicture(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.png")));
-        QCOMPARE(r.error(), QStringLiteral("/dev/zero cannot be copied to %1: it is not a picture that can be loaded")
+        QCOMPARE(r.error(), QStringLiteral("/dev/zero cannot be copied to %1: it is not a plain file but a device, a "
+                                           "pipe or a socket")
                                 .arg(path(QStringLiteral("zero.png"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("zero.png"))));
     }
 
-    // A pipe would keep a picture reader waiting for ever: it is not read.
     void aPipeIsNeverReadAsAPicture()
     {
         const QString pipe = path(QStringLiteral("pipe.png"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         const Result<QImage> r = rt::readPicture(pipe);
-        QCOMPARE(r.error(), QStringLiteral("it is not a picture that can be loaded"));
+        QCOMPARE(r.error(), QStringLiteral("it is not a plain file but a device, a pipe or a socket"));
         QFile::remove(pipe);
+    }
+
+    // A picture beyond the pixel limit is refused from its size, read from
+    // its header, with the size and the limit; one at the limit reads and
+    // copies. One bit a pixel keeps these pictures small in memory.
+    void thePixelLimit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("at the limit") << QSize(6000, 6000) << QString();
+        QTest::newRow("as many pixels, another shape") << QSize(36000, 1000) << QString();
+        QTest::newRow("one row more") << QSize(6000, 6001)
+                                      << QStringLiteral("it is a picture of 6000 x 6001 pixels, more than the "
+                                                        "36000000 pixels (6000 x 6000) that a picture can have");
+        QTest::newRow("7900 x 7900") << QSize(7900, 7900)
+                                     << QStringLiteral("it is a picture of 7900 x 7900 pixels, more than the "
+                                                       "36000000 pixels (6000 x 6000) that a picture can have");
+    }
+
+    void thePixelLimit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, error);
+        const QString from = path(QStringLiteral("large.png"));
+        QImage image(size, QImage::Format_Mono);
+        image.fill(1);
+        QVERIFY(image.save(from, "PNG"));
+        image = QImage();
+        const Result<QImage> read = rt::readPicture(from);
+        QCOMPARE(read.error(), error);
+        if (read)
+            QCOMPARE(read->size(), size);
+        QCOMPARE(rt::isTooManyPixels(read.error()), !error.isEmpty());
+        const QString to = path(QStringLiteral("sub/large.png"));
+        const Result<> copied = rt::copyPicture(from, to);
+        QCOMPARE(copied.error(), error.isEmpty() ? QString() : QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, error));
+        QCOMPARE(QFile::exists(to), error.isEmpty());
+        QFile::remove(to);
+    }
+
+    // One file's picture is decoded once for all that show it, while they
+    // do; a file written again is read again.
+    void aPictureIsSharedWhileItIsShown()
+    {
+        const QString file = path(QStringLiteral("shared.png"));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(file, "PNG"));
+        auto first = rt::sharedPicture(file);
+        auto second = rt::sharedPicture(file);
+        QVERIFY(first && second);
+        QCOMPARE(second->get(), first->get());
+        QCOMPARE((*first)->size(), QSize(40, 30));
+        // The same file by another name is the same picture.
+        QVERIFY(QFile::link(file, path(QStringLiteral("link.png"))));
+        auto linked = rt::sharedPicture(path(QStringLiteral("link.png")));
+        QCOMPARE(linked->get(), first->get());
+
+        image = QImage(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QTest::qSleep(20); // a later time of change
+        QVERIFY(image.save(file, "PNG"));
+        auto rewritten = rt::sharedPicture(file);
+        QCOMPARE((*rewritten)->size(), QSize(20, 10));
+        QCOMPARE((*first)->size(), QSize(40, 30));
+
+        const std::weak_ptr<const QPixmap> old = *rewritten;
+        rewritten = fail(QString());
+        QVERIFY(old.expired());
+        auto again = rt::sharedPicture(file);
+        QCOMPARE((*again)->size(), QSize(20, 10));
     }
 };
 

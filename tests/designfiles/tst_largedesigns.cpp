@@ -1,0 +1,255 @@
+// Large designs cost bounded memory in both programs: a project file with a
+// huge form size is refused before any window takes that size, the largest
+// form that is accepted stays well below the bound, and forty images of one
+// large picture share a single decoded copy, also while the design is
+// saved.
+//
+// Each opening runs in a process of its own, this same program started
+// again, so that its peak memory (VmHWM) is that of the opening alone and
+// of nothing an earlier case did.
+
+#include "form1.h"
+#include "filecommands.h"
+#include "form2.h"
+
+#include "module1.h"
+#include "appfolder.h"
+#include "daofixture.h"
+#include "scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *const caseVariable = "KRV_LARGE_DESIGN";
+const char *const pictureVariable = "KRV_LARGE_PICTURE";
+
+// The peak resident memory of this process so far, in kB.
+qint64 peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The project files of the cases. A file "huge" is the 2000000000 by
+// 2000000000 twips form with one text box; "largest" the largest form
+// accepted, with a text box at the far corner; "pictures" forty images that
+// all name one picture.
+QByteArray projectBytes(const QString &file, const QString &picture)
+{
+    const QByteArray box = "\"[Textbox]\"\r\n\"Name\"\r\n700\r\n200\r\n315\r\n1500\r\n0\r\n";
+    if (file == QLatin1String("huge"))
+        return "\"[Form Size]\"\r\n2000000000\r\n2000000000\r\n" + box;
+    if (file == QLatin1String("largest"))
+        return "\"[Form Size]\"\r\n60000\r\n60000\r\n\"[Textbox]\"\r\n\"Name\"\r\n59000\r\n58000\r\n315\r\n1500\r\n0\r\n";
+    QByteArray bytes = "\"[Form Size]\"\r\n5055\r\n10155\r\n";
+    for (int i = 0; i < 40; ++i)
+        bytes += "\"[Image]\"\r\n\"" + QFile::encodeName(picture) + "\"\r\n\"large.png\"\r\n"
+                 + QByteArray::number(700 + 10 * i) + "\r\n" + QByteArray::number(200 + 10 * i)
+                 + "\r\n75000\r\n75000\r\n";
+    return bytes;
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("%s cannot be written", qPrintable(path));
+}
+
+void say(const char *what, const QString &value)
+{
+    QString line = value;
+    line.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    std::printf("%s\t%s\n", what, line.toUtf8().constData());
+}
+
+// One opening, in the process started for it: the program, a blank, the
+// file. Prints the project's path, each message shown, the images and how
+// many pictures they share, and the peak memory at the end.
+int openOneDesign(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList parts = qEnvironmentVariable(caseVariable).split(QLatin1Char(' '));
+    const QString program = parts.value(0), file = parts.value(1);
+    testsupport::resetProgramValues();
+    testsupport::AppFolder folder;
+    rt::ScriptedDialogs answers;
+    const bool designer = program == QLatin1String("designer");
+    const QString place = folder.file(designer ? QStringLiteral("projects") : QStringLiteral("database"));
+    const QString picture = QDir(place).filePath(QStringLiteral("large.png"));
+    if (file == QLatin1String("pictures") && !QFile::copy(qEnvironmentVariable(pictureVariable), picture))
+        qFatal("the picture cannot be copied");
+    const QString path = QDir(place).filePath(QStringLiteral("large.dbd"));
+    put(path, projectBytes(file, picture));
+    say("path", path);
+
+    const rt::ControlArray *images = nullptr;
+    QWidget *window = nullptr;
+    std::unique_ptr<Form1> canvas;
+    if (designer) {
+        canvas = std::make_unique<Form1>();
+        canvas->show();
+        answers.answerFile(path);
+        const bool opened = designfiles::open(*canvas);
+        say("opened", opened ? u"yes"_s : u"no"_s);
+        images = &canvas->Image1;
+        window = canvas.get();
+        // Saved into another folder, the picture is copied beside the
+        // project for each image, from the one shared picture.
+        if (opened && file == QLatin1String("pictures")) {
+            QDir().mkpath(folder.file(u"elsewhere"_s));
+            answers.answerFile(folder.file(u"elsewhere/copy.dbd"_s));
+            if (designfiles::saveas(*canvas) != designfiles::SaveResult::Saved
+                || !QFile::exists(folder.file(u"elsewhere/large.png"_s)))
+                say("message", u"not saved"_s);
+        }
+    } else {
+        const QString mdb = QDir(place).filePath(QStringLiteral("large.mdb"));
+        if (const QString e = testsupport::makeDatabase(mdb, {{QStringLiteral("Name"), 10}}, {}); !e.isEmpty())
+            qFatal("%s", qPrintable(e));
+        Module1::designfilepath = path;
+        Form2 *f = Form2::showModeless();
+        images = &f->Image1;
+        window = f;
+    }
+    // Painted as the program paints it on the screen.
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("the form is not shown");
+    window->repaint();
+    QCoreApplication::processEvents();
+
+    for (const QString &m : answers.messages())
+        say("message", m);
+    QSet<qint64> pictures;
+    for (int i : images->indexes())
+        pictures.insert((*images)(i)->Picture().cacheKey());
+    say("images", QStringLiteral("%1 sharing %2").arg(images->indexes().size()).arg(pictures.size()));
+    say("peak", QString::number(peakKilobytes()));
+    std::fflush(stdout);
+    if (!designer)
+        Form2Instance::unload();
+    return 0;
+}
+
+} // namespace
+
+class tst_largedesigns : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString picture() const { return m_dir.filePath(QStringLiteral("large.png")); }
+
+private slots:
+    // A picture of 5000 x 5000 pixels of few colours: a small file, some
+    // 95 MB once decoded.
+    void initTestCase()
+    {
+        QImage image(5000, 5000, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.fillRect(QRect(500, 500, 4000, 2000), Qt::darkBlue);
+        p.fillRect(QRect(1000, 3000, 3000, 1500), Qt::darkRed);
+        p.end();
+        QVERIFY(image.save(picture(), "PNG"));
+    }
+
+    void eachOpeningStaysWithinItsBound_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("boundMB");
+        QTest::addColumn<QString>("message"); // %1 the project file
+        QTest::addColumn<QString>("images");
+        const QString huge = QStringLiteral("The project file %1 cannot be read: its form is 2000000000 twips high, "
+                                            "more than the 60000 twips (4000 pixels) that a form can measure");
+        QTest::newRow("a huge form size in the designer")
+            << u"designer"_s << u"huge"_s << 300
+            << huge + QStringLiteral(".\n\nThe design on the canvas has not been changed.") << u"0 sharing 0"_s;
+        QTest::newRow("a huge form size in the user program")
+            << u"user"_s << u"huge"_s << 300 << huge << u"0 sharing 0"_s;
+        QTest::newRow("the largest form in the designer")
+            << u"designer"_s << u"largest"_s << 300 << QString() << u"0 sharing 0"_s;
+        QTest::newRow("the largest form in the user program")
+            << u"user"_s << u"largest"_s << 300 << QString() << u"0 sharing 0"_s;
+        QTest::newRow("forty images of one large picture in the designer")
+            << u"designer"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s;
+        QTest::newRow("forty images of one large picture in the user program")
+            << u"user"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s;
+    }
+
+    void eachOpeningStaysWithinItsBound()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, file);
+        QFETCH(int, boundMB);
+        QFETCH(QString, message);
+        QFETCH(QString, images);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(caseVariable), program + QLatin1Char(' ') + file);
+        env.insert(QString::fromLatin1(pictureVariable), picture());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        QHash<QString, QString> said;
+        QStringList messages;
+        for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab < 0)
+                continue;
+            QString value = QString::fromUtf8(line.mid(tab + 1));
+            value.replace(QStringLiteral("\\n"), QStringLiteral("\n")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+            const QString what = QString::fromUtf8(line.left(tab));
+            if (what == QLatin1String("message"))
+                messages << value;
+            else
+                said.insert(what, value);
+        }
+        const QString path = said.value(QStringLiteral("path"));
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(messages,
+                 message.isEmpty() ? QStringList() : QStringList(message.arg(path)));
+        QCOMPARE(said.value(QStringLiteral("images")), images);
+        const qint64 peak = said.value(QStringLiteral("peak")).toLongLong();
+        QVERIFY(peak > 0);
+        qInfo("peak %lld MB", peak / 1024);
+        QVERIFY2(peak < qint64(boundMB) * 1024, qPrintable(QStringLiteral("peak %1 MB").arg(peak / 1024)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(caseVariable))
+        return openOneDesign(argc, argv);
+    QApplication app(argc, argv);
+    tst_largedesigns test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_largedesigns.moc"
