@@ -366,6 +366,9 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         if (!file.open(QIODevice::WriteOnly))
             return failedCase(name, bound, QStringLiteral("could not write %1").arg(script));
         QTextStream out(&file);
+        // The shell writes through the write-ahead log, as the engine does
+        // where the file system allows it, so that both sides commit alike.
+        out << "PRAGMA journal_mode=WAL;\n";
         for (int i = 1; i <= cycles; ++i) {
             const int n = settings.records + i;
             QStringList values{QString::number(n)};
