@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -116,43 +117,72 @@ double mb(qint64 bytes)
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Runs both sides `runs` times, taking turns at going first, so that a
-// change of the machine's load, or the disk still writing out what the
-// side before wrote, falls on both alike.
-CaseResult compare(const QString &name, double bound, int runs, const std::function<QString(double *)> &ours,
-                   const std::function<double()> &sqlite)
+// Runs the two sides in rounds, taking turns at going first, so that a
+// change of the machine's load, or the disk still writing out what the side
+// before wrote, falls on both alike. In a round each side repeats its work
+// until it has run for `settings.seconds`: a run of a few milliseconds alone
+// is decided by whatever else the machine does at that moment. The first run
+// of each side is not counted; it brings the file and the shell into the
+// system's cache.
+CaseResult compare(const QString &name, double bound, const Settings &settings, Clock clock,
+                   const std::function<QString(double *)> &ours, const std::function<double()> &sqlite)
 {
     CaseResult r;
     r.name = name;
     r.bound = bound;
-    QList<double> oursTimes, sqliteTimes;
+    r.clock = clock;
     qint64 peak = 0;
-    auto runOurs = [&]() -> QString {
+    auto runOurs = [&](double *seconds) -> QString {
         resetPeak();
-        double seconds = 0;
-        if (QString error = ours(&seconds); !error.isEmpty())
+        if (QString error = ours(seconds); !error.isEmpty())
             return error;
         peak = std::max(peak, peakBytes());
-        oursTimes.append(seconds);
         return QString();
     };
-    auto runSqlite = [&]() -> QString {
-        const double s = sqlite();
-        if (s < 0)
-            return QStringLiteral("the sqlite3 shell failed");
-        sqliteTimes.append(s);
+    auto runSqlite = [&](double *seconds) -> QString {
+        *seconds = sqlite();
+        return *seconds < 0 ? QStringLiteral("the sqlite3 shell failed") : QString();
+    };
+    // The time of one run of the work, from as many runs as fill the round.
+    auto round = [&](const std::function<QString(double *)> &run, double *perRun) -> QString {
+        double total = 0;
+        int count = 0;
+        do {
+            double seconds = 0;
+            if (QString error = run(&seconds); !error.isEmpty())
+                return error;
+            total += seconds;
+            ++count;
+        } while (total < settings.seconds);
+        *perRun = total / count;
         return QString();
     };
-    for (int i = 0; i < runs; ++i) {
+
+    double unused = 0;
+    QString error = runOurs(&unused);
+    if (error.isEmpty())
+        error = runSqlite(&unused);
+    QList<double> oursTimes, sqliteTimes, ratios;
+    for (int i = 0; i < settings.rounds && error.isEmpty(); ++i) {
         const bool oursFirst = i % 2 == 0;
-        QString error = oursFirst ? runOurs() : runSqlite();
+        double o = 0, q = 0;
+        error = oursFirst ? round(runOurs, &o) : round(runSqlite, &q);
         if (error.isEmpty())
-            error = oursFirst ? runSqlite() : runOurs();
-        if (!error.isEmpty())
-            return failedCase(name, bound, error);
+            error = oursFirst ? round(runSqlite, &q) : round(runOurs, &o);
+        if (error.isEmpty() && q <= 0)
+            error = QStringLiteral("the sqlite3 shell took no measurable time");
+        oursTimes.append(o);
+        sqliteTimes.append(q);
+        ratios.append(q > 0 ? o / q : 0);
     }
+    if (!error.isEmpty())
+        return failedCase(name, bound, error);
     r.ours = median(oursTimes);
     r.sqlite = median(sqliteTimes);
+    r.ratio = median(ratios);
+    r.lowest = *std::min_element(ratios.begin(), ratios.end());
+    r.highest = *std::max_element(ratios.begin(), ratios.end());
+    r.rounds = int(ratios.size());
     r.peakMB = mb(peak);
     return r;
 }
@@ -231,11 +261,12 @@ QString prepareDatabase(const Settings &settings, QString *path)
 
 CaseResult openLast(const Settings &settings, const QString &path)
 {
+    const Clock clock = Clock::Processor;
     // As builddataform: read-only table1, Refresh, first then last record,
     // its recnumber and the record count.
     auto ours = [&](double *seconds) -> QString {
         QString error;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             Form form;
             if (Result<> s = form.open(path, QStringLiteral("table1"), true); !s) {
                 error = s.error();
@@ -249,14 +280,15 @@ CaseResult openLast(const Settings &settings, const QString &path)
         return error;
     };
     auto sqlite = [&] {
-        return shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1; "
+        return shellSeconds(clock, path, QStringLiteral("SELECT count(*) FROM table1; "
                                                  "SELECT * FROM table1 ORDER BY rowid DESC LIMIT 1;"));
     };
-    return compare(QStringLiteral("open-last"), 1.3, settings.runs, ours, sqlite);
+    return compare(QStringLiteral("open-last"), 1.3, settings, clock, ours, sqlite);
 }
 
 CaseResult queryFirstCount(const Settings &settings, const QString &path)
 {
+    const Clock clock = Clock::Processor;
     // What the query by form makes of a begins-with text box, a contains
     // multi-line text and a ticked check box.
     const QString source = QStringLiteral(
@@ -265,7 +297,7 @@ CaseResult queryFirstCount(const Settings &settings, const QString &path)
     int expected = -1;
     auto ours = [&](double *seconds) -> QString {
         QString error;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             Form form;
             if (Result<> s = form.open(path, source, true); !s) {
                 error = s.error();
@@ -280,15 +312,16 @@ CaseResult queryFirstCount(const Settings &settings, const QString &path)
         return error;
     };
     auto sqlite = [&] {
-        return shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1 WHERE %1; "
+        return shellSeconds(clock, path, QStringLiteral("SELECT count(*) FROM table1 WHERE %1; "
                                                  "SELECT * FROM table1 WHERE %1 ORDER BY rowid LIMIT 1;")
                                       .arg(where));
     };
-    return compare(QStringLiteral("query-first-count"), 1.2, settings.runs, ours, sqlite);
+    return compare(QStringLiteral("query-first-count"), 1.2, settings, clock, ours, sqlite);
 }
 
 CaseResult moveNext(const Settings &settings, const QString &path, int moves)
 {
+    const Clock clock = Clock::Processor;
     auto ours = [&](double *seconds) -> QString {
         Form form;
         if (Result<> s = form.open(path, QStringLiteral("table1"), true); !s)
@@ -296,7 +329,7 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         dao::Recordset *rs = form.datacontrol.recordset();
         QString error;
         qint64 touched = 0;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             for (int i = 0; i < moves; ++i) {
                 if (Result<> s = rs->MoveNext(); !s) {
                     error = s.error();
@@ -312,14 +345,14 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         return error;
     };
     auto sqlite = [&] {
-        return shellSeconds(path,
+        return shellSeconds(clock, path,
                             QStringLiteral("SELECT * FROM table1 WHERE rowid BETWEEN 2 AND %1;").arg(moves + 1));
     };
-    return compare(QStringLiteral("move-next-%1").arg(moves), 3.0, settings.runs, ours, sqlite);
+    return compare(QStringLiteral("move-next-%1").arg(moves), 2.5, settings, clock, ours, sqlite);
 }
 
 CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,
-                        double bound, const QString &name)
+                        double bound, const QString &name, Clock clock)
 {
     QDir().mkpath(dir);
     const QString oursPath = QDir(dir).filePath(QStringLiteral("ours.mdb"));
@@ -334,6 +367,9 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         if (!file.open(QIODevice::WriteOnly))
             return failedCase(name, bound, QStringLiteral("could not write %1").arg(script));
         QTextStream out(&file);
+        // The shell writes through the write-ahead log, as the engine does
+        // where the file system allows it, so that both sides commit alike.
+        out << "PRAGMA journal_mode=WAL;\n";
         for (int i = 1; i <= cycles; ++i) {
             const int n = settings.records + i;
             QStringList values{QString::number(n)};
@@ -351,7 +387,7 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         dao::Recordset *rs = form.datacontrol.recordset();
         (void)rs->MoveLast();
         QString error;
-        *seconds = timed([&] {
+        *seconds = timed(clock, [&] {
             for (int i = 1; i <= cycles; ++i) {
                 const int n = settings.records + i;
                 if (Result<> s = rs->AddNew(); !s) {
@@ -371,8 +407,8 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         });
         return error;
     };
-    auto sqlite = [&] { return shellSeconds(shellPath, QString(), script); };
-    CaseResult r = compare(name, bound, settings.runs, ours, sqlite);
+    auto sqlite = [&] { return shellSeconds(clock, shellPath, QString(), script); };
+    CaseResult r = compare(name, bound, settings, clock, ours, sqlite);
     QFile::remove(oursPath);
     QFile::remove(shellPath);
     QFile::remove(script);

@@ -1,24 +1,34 @@
 #pragma once
 
+#include "benchmeasure.h"
+
 #include <QList>
 #include <QString>
 
 namespace bench {
 
-// One measured case: our median time, the shell's, the ratio and its bound,
+// One measured case. Both sides run in rounds, side by side; in each round
+// each side repeats its work until it has run for a while, and the round's
+// ratio is our time for one run of the work over the shell's. The case holds
+// the median of those ratios with the lowest and the highest, the median
+// time of one run each side (processor or clock time, see Clock), the bound,
 // and the peak memory of this process while our side ran.
 struct CaseResult
 {
     QString name;
     double ours = 0;
     double sqlite = 0;
+    double ratio = 0;
+    double lowest = 0;
+    double highest = 0;
+    int rounds = 0;
+    Clock clock = Clock::Processor;
     double bound = 0;
     double peakMB = 0;
     bool failed = false; // a step went wrong; the message says which
     QString message;
 
-    double ratio() const { return sqlite > 0 ? ours / sqlite : 0; }
-    bool withinBound() const { return !failed && ratio() <= bound; }
+    bool withinBound() const { return !failed && ratio <= bound; }
 };
 
 struct Settings
@@ -26,7 +36,8 @@ struct Settings
     QString dataDir;        // where the large database is made and kept (a disk)
     QString memoryDir;      // a memory file system for the insert case
     int records = 1000000;  // records of the large table
-    int runs = 5;           // runs of each side of a case
+    int rounds = 9;         // rounds of each case, the two sides in turn
+    double seconds = 0.5;   // the least time each side runs in one round
     int inserts = 10000;    // AddNew + Update cycles on the memory file system
     int diskInserts = 300;  // the same on the disk, where every commit waits for its flush
 };
@@ -39,7 +50,7 @@ CaseResult openLast(const Settings &settings, const QString &path);
 CaseResult queryFirstCount(const Settings &settings, const QString &path);
 CaseResult moveNext(const Settings &settings, const QString &path, int moves);
 CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,
-                        double bound, const QString &name);
+                        double bound, const QString &name, Clock clock);
 
 // Memory: bytes a record that a recordset holding every record keeps, and
 // how much more a form on the large table takes than on a table of one record.

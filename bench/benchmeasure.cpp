@@ -7,17 +7,43 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace bench {
 
-double timed(const std::function<void()> &work)
+namespace {
+
+double processorSeconds(int who)
+{
+    struct rusage usage;
+    if (::getrusage(who, &usage) != 0)
+        return 0;
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double processSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+double timed(Clock clock, const std::function<void()> &work)
 {
     QElapsedTimer timer;
+    const double before = clock == Clock::Processor ? processSeconds() : 0;
     timer.start();
     work();
+    if (clock == Clock::Processor)
+        return processSeconds() - before;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double shellSeconds(const QString &database, const QString &sql, const QString &inputFile)
+double shellSeconds(Clock clock, const QString &database, const QString &sql, const QString &inputFile)
 {
     QProcess shell;
     shell.setStandardOutputFile(QProcess::nullDevice());
@@ -26,11 +52,16 @@ double shellSeconds(const QString &database, const QString &sql, const QString &
     QStringList arguments{database};
     if (!sql.isEmpty())
         arguments.append(sql);
+    // The children's processor time counts each child once it has ended
+    // and been waited for, as waitForFinished does.
+    const double before = processorSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     shell.start(QStringLiteral("sqlite3"), arguments);
     if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         return -1;
+    if (clock == Clock::Processor)
+        return processorSeconds(RUSAGE_CHILDREN) - before;
     return double(timer.nsecsElapsed()) / 1e9;
 }
 

@@ -7,12 +7,17 @@
 
 namespace bench {
 
-// Seconds of wall-clock time that `work` takes.
-double timed(const std::function<void()> &work);
+// What a case times. Work that only computes is timed by the processor time
+// it takes (user and system), which other programs on a shared machine
+// barely change; work that waits for the disk by the clock.
+enum class Clock { Processor, Wall };
+
+// Seconds that `work` takes.
+double timed(Clock clock, const std::function<void()> &work);
 // Seconds that one run of the sqlite3 shell takes on `database` with `sql`
 // as its argument, or with the statements of `inputFile` on its input;
 // its output goes nowhere. Negative when the shell fails.
-double shellSeconds(const QString &database, const QString &sql, const QString &inputFile = QString());
+double shellSeconds(Clock clock, const QString &database, const QString &sql, const QString &inputFile = QString());
 double median(QList<double> values);
 
 // The process's resident memory now and at its peak since the last reset, in bytes.

@@ -1,14 +1,18 @@
 // The data layer against the sqlite3 shell on a table of a million records:
 // each case runs through the engine as the data-entry form uses it and the
-// same work through the shell, several times in turn, and prints one line
-// a case that a script can read:
+// same work through the shell, in rounds of at least half a second a side,
+// and prints one line a case that a script can read:
 //
-//   case <name>: ours <median> s, sqlite <median> s, ratio <ours/sqlite>, bound <bound>, peak <MB> MB
+//   case <name>: ours <s> s, sqlite <s> s, ratio <median> (<n> rounds, <lowest> to <highest>), bound <bound>,
+//   peak <MB> MB, <processor|clock> time
 //
-// and the memory checks and the machine's load beside them. Exits with 1
-// when a ratio or a memory figure is over its bound.
+// (the times are the medians of one run of the work, the ratios those of the
+// rounds; work that only computes is timed by the processor, the inserts on
+// the disk by the clock), and the memory checks and the machine's load beside them. Exits
+// with 1 when a median ratio or a memory figure is over its bound.
 //
-// krvbench [--dir DIR] [--memory-dir DIR] [--runs N] [--records N] [--inserts N] [--disk-inserts N]
+// krvbench [--dir DIR] [--memory-dir DIR] [--rounds N] [--seconds S] [--records N] [--inserts N]
+//          [--disk-inserts N] [--only NAME]
 
 #include "benchcases.h"
 #include "benchmeasure.h"
@@ -29,8 +33,10 @@ void print(const bench::CaseResult &r)
     if (r.failed) {
         std::printf("case %s: failed: %s\n", qPrintable(r.name), qPrintable(r.message));
     } else {
-        std::printf("case %s: ours %.4f s, sqlite %.4f s, ratio %.2f, bound %.2f, peak %.1f MB\n",
-                    qPrintable(r.name), r.ours, r.sqlite, r.ratio(), r.bound, r.peakMB);
+        std::printf("case %s: ours %.4f s, sqlite %.4f s, ratio %.2f (%d rounds, %.2f to %.2f), bound %.2f, "
+                    "peak %.1f MB, %s time\n",
+                    qPrintable(r.name), r.ours, r.sqlite, r.ratio, r.rounds, r.lowest, r.highest, r.bound, r.peakMB,
+                    r.clock == bench::Clock::Processor ? "processor" : "clock");
     }
     std::fflush(stdout);
 }
@@ -52,8 +58,10 @@ int main(int argc, char **argv)
             settings.dataDir = value;
         else if (key == QLatin1String("--memory-dir"))
             settings.memoryDir = value;
-        else if (key == QLatin1String("--runs"))
-            settings.runs = std::max(1, value.toInt());
+        else if (key == QLatin1String("--rounds"))
+            settings.rounds = std::max(1, value.toInt());
+        else if (key == QLatin1String("--seconds"))
+            settings.seconds = std::max(0.0, value.toDouble());
         else if (key == QLatin1String("--records"))
             settings.records = std::max(1000, value.toInt());
         else if (key == QLatin1String("--inserts"))
@@ -75,7 +83,7 @@ int main(int argc, char **argv)
                 double(QFileInfo(path).size()) / (1024.0 * 1024.0));
     std::fflush(stdout);
     // Both sides read the file from the system's cache.
-    (void)bench::shellSeconds(path, QStringLiteral("SELECT count(*) FROM table1; SELECT count(Notes) FROM table1;"));
+    (void)bench::shellSeconds(bench::Clock::Wall, path, QStringLiteral("SELECT count(*) FROM table1; SELECT count(Notes) FROM table1;"));
 
     bool within = true;
     const QList<QPair<QString, std::function<bench::CaseResult()>>> cases = {
@@ -84,14 +92,14 @@ int main(int argc, char **argv)
         {QStringLiteral("move-next"), [&] { return bench::moveNext(settings, path, std::min(100000, settings.records - 1)); }},
         {QStringLiteral("addnew-update-memory"), [&] {
             return bench::addNewUpdate(settings, path, settings.memoryDir, settings.inserts, 1.3,
-                                       QStringLiteral("addnew-update-%1-memory").arg(settings.inserts));
+                                       QStringLiteral("addnew-update-%1-memory").arg(settings.inserts),
+                                       bench::Clock::Processor);
         }},
         {QStringLiteral("addnew-update-disk"), [&] {
-            bench::Settings disk = settings;
-            disk.runs = std::min(settings.runs, 3);
-            return bench::addNewUpdate(disk, path, QDir(settings.dataDir).filePath(QStringLiteral("disk")),
+            return bench::addNewUpdate(settings, path, QDir(settings.dataDir).filePath(QStringLiteral("disk")),
                                        settings.diskInserts, 1.1,
-                                       QStringLiteral("addnew-update-%1-disk").arg(settings.diskInserts));
+                                       QStringLiteral("addnew-update-%1-disk").arg(settings.diskInserts),
+                                       bench::Clock::Wall);
         }},
         {QStringLiteral("memory"), nullptr},
     };

@@ -238,6 +238,7 @@ void Connection::closeForExit()
         returnToRollbackJournal(m_handle);
     sqlite3_close(m_handle);
     m_handle = nullptr;
+    m_file = nullptr;
 }
 
 bool Connection::walMode() const
@@ -494,11 +495,20 @@ QString plainReason(int code, const QString &path)
     }
 }
 
+sqlite3_file *Connection::mainFile() const
+{
+    // The pager keeps one file object for the main database as long as the
+    // handle is open; asked once, as the version is read on every move.
+    if (!m_file && m_handle
+        && sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK)
+        m_file = nullptr;
+    return m_file;
+}
+
 Connection::Version Connection::walVersion(Version v) const
 {
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    sqlite3_file *file = mainFile();
+    if (!file || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
         return v;
     // The first region of the log's index begins with two copies of its
     // header; a writer changes them one after the other, so two equal
@@ -531,9 +541,8 @@ Connection::Version Connection::version() const
     if (m_header) {
         std::memcpy(header, m_header, sizeof header);
     } else {
-        sqlite3_file *file = nullptr;
-        if (sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-            || !file->pMethods)
+        sqlite3_file *file = mainFile();
+        if (!file || !file->pMethods)
             return v;
         if (file->pMethods->xRead(file, header, int(sizeof header), 0) != SQLITE_OK)
             return v;

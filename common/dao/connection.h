@@ -10,6 +10,7 @@
 
 class QSqlQuery;
 struct sqlite3;
+struct sqlite3_file;
 
 namespace dao {
 
@@ -118,6 +119,7 @@ private:
     void mapHeader();
     Result<> chooseJournal();
     Version walVersion(Version v) const;
+    sqlite3_file *mainFile() const;
     // Brings the levels in line with what SQLite says after an end.
     void settle();
     static int onBusy(void *connection, int count);
@@ -127,6 +129,7 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     sqlite3 *m_handle = nullptr;
+    mutable sqlite3_file *m_file = nullptr; // SQLite's file object of the main database, once asked
     mutable quint64 m_rollbacks = 0;
     int m_openedLevels = 0;
     bool m_wrote = false;

@@ -40,7 +40,7 @@ Result<> DataControl::Refresh()
     if (m_recordset)
         m_recordset->setObserver(nullptr);
     m_recordset = std::move(recordset);
-    m_fields.clear();
+    forgetFields();
     m_recordset->setObserver(this);
     currentRecordChanged(*m_recordset);
     return {};
@@ -51,7 +51,13 @@ void DataControl::release()
     if (m_recordset)
         m_recordset->setObserver(nullptr);
     m_recordset.reset();
-    m_fields.clear();
+    forgetFields();
+}
+
+void DataControl::forgetFields()
+{
+    for (FieldCache &cache : m_fields)
+        cache = FieldCache();
 }
 
 void DataControl::bind(BoundControl *control)
@@ -59,14 +65,17 @@ void DataControl::bind(BoundControl *control)
     if (!control || m_bound.contains(control))
         return;
     m_bound.append(control);
+    m_fields.append(FieldCache());
     if (m_recordset)
-        show(control);
+        show(m_bound.size() - 1);
 }
 
 void DataControl::unbind(BoundControl *control)
 {
-    m_bound.removeAll(control);
-    m_fields.remove(control);
+    if (const qsizetype at = m_bound.indexOf(control); at >= 0) {
+        m_bound.removeAt(at);
+        m_fields.removeAt(at);
+    }
     ++m_bindings;
 }
 
@@ -77,23 +86,28 @@ void DataControl::unbindAll()
     ++m_bindings;
 }
 
-int DataControl::fieldOf(BoundControl *control)
+int DataControl::fieldOf(qsizetype at)
 {
     if (!m_recordset)
         return -1;
-    const QString name = control->boundField();
-    FieldCache &cache = m_fields[control];
-    if (cache.name.isNull() || cache.name != name) {
+    const QString name = m_bound.at(at)->boundField();
+    FieldCache &cache = m_fields[at];
+    // Mostly the very string looked up before: its data is compared first.
+    const bool same = !cache.name.isNull()
+                      && ((cache.name.constData() == name.constData() && cache.name.size() == name.size())
+                          || cache.name == name);
+    if (!same) {
         cache.name = name.isNull() ? QStringLiteral("") : name;
         cache.index = m_recordset->fieldIndex(name);
     }
     return cache.index;
 }
 
-void DataControl::show(BoundControl *control)
+void DataControl::show(qsizetype at)
 {
+    BoundControl *control = m_bound.at(at);
     QVariant value;
-    if (const int field = fieldOf(control); field >= 0)
+    if (const int field = fieldOf(at); field >= 0)
         value = m_recordset->value(field);
     control->setBoundValue(value);
     control->setBoundChanged(false);
@@ -105,9 +119,11 @@ void DataControl::showAll()
     // and skip those that are gone.
     const QList<BoundControl *> controls = m_bound;
     const quint64 generation = m_bindings;
-    for (BoundControl *control : controls) {
-        if (generation == m_bindings || m_bound.contains(control))
-            show(control);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        if (generation == m_bindings)
+            show(i); // the same list still: positions agree
+        else if (const qsizetype at = m_bound.indexOf(controls.at(i)); at >= 0)
+            show(at);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "recordset.h"
 #include "result.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -75,12 +74,15 @@ private:
     void currentRecordChanged(Recordset &recordset) override;
     void currentRecordDeleted(Recordset &recordset) override;
 
-    void show(BoundControl *control);
+    // The bound control at position `at` of the bound list.
+    void show(qsizetype at);
     void showAll();
 
-    // The field position of a control in the open recordset, looked up by
-    // name once and again only when the control's field name changes.
-    int fieldOf(BoundControl *control);
+    // The field position of the bound control at `at` in the open
+    // recordset, looked up by name once and again only when the control's
+    // field name changes.
+    int fieldOf(qsizetype at);
+    void forgetFields();
 
     std::unique_ptr<Recordset> m_recordset;
     QList<BoundControl *> m_bound;
@@ -89,7 +91,7 @@ private:
         QString name;
         int index = -1;
     };
-    QHash<const BoundControl *, FieldCache> m_fields;
+    QList<FieldCache> m_fields; // beside m_bound, one a bound control
     quint64 m_bindings = 0; // moves on every unbind, so a walk over a copy knows when to check
 };
 

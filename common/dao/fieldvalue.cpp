@@ -132,8 +132,14 @@ Result<QVariant> FieldValue::toStored(int type, const QVariant &value, const QSt
 
 QVariant FieldValue::fromStored(int type, const QVariant &stored)
 {
+    // This runs for every bound field on every move: the kinds of value
+    // SQLite gives (qlonglong, double, QString) are taken as they are, without
+    // QVariant's general conversions.
+    const int id = stored.typeId();
     switch (type) {
     case dbBoolean:
+        if (id == QMetaType::LongLong)
+            return qvariant_cast<qlonglong>(stored) != 0 ? -1 : 0;
         // A Yes/No field is never null; a foreign null reads as No.
         if (stored.isNull())
             return 0;
@@ -148,20 +154,23 @@ QVariant FieldValue::fromStored(int type, const QVariant &stored)
         if (stored.isNull())
             return QVariant();
         const QString text = stored.toString();
+        const QStringView trimmed = QStringView(text).trimmed();
         QDate date;
         QTime time;
-        if (!parseDateText(QStringView(text).trimmed(), &date, &time) || date.year() < 100 || date.year() > 9999)
+        // The year is four digits once the text is read; below 100 it is not one this engine wrote.
+        if (!parseDateText(trimmed, &date, &time) || digits(trimmed, 0, 4) < 100)
             return text; // not written by this engine: show it as it stands
         return localDateTime(date, time);
     }
     case dbLong:
-        if (stored.isNull())
-            return QVariant();
-        if (stored.typeId() == QMetaType::LongLong) {
-            const qlonglong n = stored.toLongLong();
+        if (id == QMetaType::LongLong) {
+            const qlonglong n = qvariant_cast<qlonglong>(stored);
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
                 return int(n);
+            return stored;
         }
+        if (stored.isNull())
+            return QVariant();
         return stored;
     case dbDouble:
         if (stored.isNull())
@@ -170,6 +179,8 @@ QVariant FieldValue::fromStored(int type, const QVariant &stored)
             return stored.toDouble();
         return stored;
     default:
+        if (id == QMetaType::QString)
+            return stored; // shared, not copied
         if (stored.isNull())
             return QVariant();
         return stored.toString();

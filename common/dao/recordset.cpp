@@ -397,10 +397,7 @@ Result<> Recordset::Delete()
     m_connection->wrote();
 
     // The window follows the positions, which close up over the deleted one.
-    if (m_pos < m_windowStart)
-        --m_windowStart;
-    else if (windowHolds(m_pos))
-        m_window.removeAt(m_pos - m_windowStart);
+    m_window.remove(m_pos);
     keepWindowAfterOwnWrite(before, fresh, sqlite3_changes64(m_connection->handle()));
 
     m_keys.removeAt(m_pos);
@@ -496,7 +493,7 @@ Result<> Recordset::storePending()
 
 bool Recordset::windowHolds(int pos) const
 {
-    return pos >= m_windowStart && pos < m_windowStart + m_window.size();
+    return m_window.holds(pos);
 }
 
 Result<> Recordset::readWindow(int pos)
@@ -535,7 +532,7 @@ Result<> Recordset::readWindow(int pos)
             st.bind(i + 1, m_keys.at(std::min(first + i, last)));
     }
 
-    QList<QVariantList> rows(last - first + 1);
+    m_window.reset(first, last - first + 1, int(m_names.size()));
     int at = first;
     while (st.step()) {
         const qint64 rowid = st.int64(0);
@@ -545,19 +542,15 @@ Result<> Recordset::readWindow(int pos)
             break;
         if (m_keys.at(at) != rowid)
             continue; // not one of this recordset's records
-        QVariantList values;
-        values.reserve(m_names.size());
-        for (int i = 0; i < m_names.size(); ++i)
-            values.append(st.value(i + 1));
-        rows[at - first] = std::move(values);
+        m_window.store(at, st, 1);
     }
     const bool failed = st.failed();
-    const QString error = st.error();
+    const QString error = failed ? st.error() : QString();
     st.reset();
-    if (failed)
+    if (failed) {
+        m_window.clear();
         return m_connection->failure(error, QStringLiteral("read a record of"));
-    m_windowStart = first;
-    m_window = std::move(rows);
+    }
     m_windowVersion = version;
     return {};
 }
@@ -578,14 +571,13 @@ Result<> Recordset::loadCurrent()
         }
     }
     m_lastRead = m_pos;
-    const QVariantList &row = m_window.at(m_pos - m_windowStart);
-    if (row.isEmpty()) {
+    if (!m_window.found(m_pos)) {
         // Deleted by someone else, or undone by a Rollback: its fields read as null.
         m_rowGone = true;
         m_values.fill(QVariant());
         return {};
     }
-    m_values = row;
+    m_values = m_window.values(m_pos);
     return {};
 }
 

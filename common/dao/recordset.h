@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "keyset.h"
 #include "result.h"
+#include "rowwindow.h"
 
 #include <QList>
 #include <QString>
@@ -193,12 +194,10 @@ private:
     qint64 m_keysDataVersion = -1;
     QVariant m_renumberedFrom;
 
-    // The rows around the current one, read by one statement: m_window[i]
-    // holds the columns of position m_windowStart + i, or nothing when that
-    // row is gone. They are reused while the file's version is the one they
-    // were read at.
-    int m_windowStart = 0;
-    QList<QVariantList> m_window;
+    // The rows around the current one, read by one statement, by position;
+    // a row not found is gone. They are reused while the file's version is
+    // the one they were read at.
+    RowWindow m_window;
     Connection::Version m_windowVersion;
     int m_lastRead = -1;
     std::unique_ptr<RecordsetStatements> m_statements;

@@ -283,8 +283,7 @@ Result<> Recordset::storeEdit()
     m_editMode = EditNone;
     for (int i = 0; i < m_changed.size(); ++i)
         m_changed[i] = false;
-    if (windowHolds(m_pos))
-        m_window[m_pos - m_windowStart] = m_values;
+    m_window.replace(m_pos, m_values);
     keepWindowAfterOwnWrite(before, fresh, rows);
     // The record holds what was just stored; it is read again only when
     // someone else may have changed it meanwhile.

@@ -15,6 +15,7 @@ bool Statement::prepare(sqlite3 *db, const QString &sql)
     m_stmt = nullptr;
     m_db = db;
     m_failed = false;
+    m_unguarded = db && !sqlite3_db_mutex(db);
     const QByteArray utf8 = sql.toUtf8();
     if (!db || sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
                    != SQLITE_OK) {
@@ -114,22 +115,62 @@ qint64 Statement::int64(int column) const
 
 QVariant Statement::value(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
+    return variant(this->column(column));
+}
+
+QVariant Statement::variant(const Column &c)
+{
+    switch (c.type) {
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+        return QVariant(qlonglong(c.integer));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
-    }
-    case SQLITE_BLOB: {
-        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
-        return QVariant(QByteArray(blob, sqlite3_column_bytes(m_stmt, column)));
-    }
+        return QVariant(c.real);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(c.bytes));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(c.bytes.data(), c.bytes.size()));
     default:
         return QVariant();
     }
+}
+
+Statement::Column Statement::column(int index) const
+{
+    Column c;
+    if (m_unguarded) {
+        // On a connection without a mutex SQLite makes no difference between
+        // a row's values and protected ones, so a value is read through one
+        // call into the library rather than three: this runs for every
+        // field of every row a recordset reads.
+        sqlite3_value *value = sqlite3_column_value(m_stmt, index);
+        switch (c.type = sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: c.integer = sqlite3_value_int64(value); break;
+        case SQLITE_FLOAT: c.real = sqlite3_value_double(value); break;
+        case SQLITE_TEXT:
+            c.bytes = QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+            break;
+        case SQLITE_BLOB:
+            c.bytes = QByteArrayView(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+            break;
+        default: c.type = 0; break;
+        }
+        return c;
+    }
+    // The pointer first, then the size, as SQLite asks.
+    switch (c.type = sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER: c.integer = sqlite3_column_int64(m_stmt, index); break;
+    case SQLITE_FLOAT: c.real = sqlite3_column_double(m_stmt, index); break;
+    case SQLITE_TEXT:
+        c.bytes = QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
+                                 sqlite3_column_bytes(m_stmt, index));
+        break;
+    case SQLITE_BLOB:
+        c.bytes = QByteArrayView(static_cast<const char *>(sqlite3_column_blob(m_stmt, index)),
+                                 sqlite3_column_bytes(m_stmt, index));
+        break;
+    default: c.type = 0; break;
+    }
+    return c;
 }
 
 } // namespace dao

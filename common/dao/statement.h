@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -39,11 +40,25 @@ public:
 
     qint64 int64(int column) const;
     QVariant value(int column) const;
+    // A column of the current row as SQLite holds it: its type
+    // (SQLITE_INTEGER and the rest, 0 for null), its integer or real, and
+    // the bytes of a text (UTF-8) or of a blob, valid until the next step.
+    struct Column
+    {
+        int type = 0;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArrayView bytes;
+    };
+    Column column(int column) const;
+    // What value() makes of a column.
+    static QVariant variant(const Column &column);
 
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_failed = false;
+    bool m_unguarded = false; // the connection has no mutex (see column())
     QString m_prepareError;
 };
 

@@ -27,6 +27,7 @@ private slots:
     void rollbackAcrossWindows();
     void changeByOthersInReadWindowShows();
     void recordAddedByOthersDoesNotAppear();
+    void valuesKeepTheirKindInTheWindow();
 
 private:
     QString makeNumbered(int count);
@@ -288,6 +289,40 @@ void tst_recordsetpaging::recordAddedByOthersDoesNotAppear()
     QCOMPARE(walkForward(*rs), numbers(1, 300));
     QVERIFY(rs->MoveLast());
     QCOMPARE(rs->value(0).toInt(), 300);
+}
+
+void tst_recordsetpaging::valuesKeepTheirKindInTheWindow()
+{
+    // The window keeps a row as SQLite gave it: an empty text is not a null,
+    // a real stays a real, a blob and a number in a field without a type
+    // read as text, both as read and after the recordset stored the row.
+    QCOMPARE(makeNumbered(3), QString());
+    QCOMPARE(rawExec(m_path, QStringLiteral("ALTER TABLE table1 ADD COLUMN Amount DOUBLE")), QString());
+    QCOMPARE(rawExec(m_path, QStringLiteral("ALTER TABLE table1 ADD COLUMN Code")), QString());
+    QCOMPARE(rawExec(m_path, QStringLiteral("UPDATE table1 SET Name = '', Amount = 2.5, Code = x'414243' WHERE recnumber = 1")),
+             QString());
+    QCOMPARE(rawExec(m_path, QStringLiteral("UPDATE table1 SET Name = NULL, Amount = NULL, Code = 7 WHERE recnumber = 2")),
+             QString());
+    auto rs = open();
+    QVERIFY(rs);
+    auto check = [&](const QString &step) {
+        QVERIFY2(rs->MoveFirst(), qPrintable(step));
+        const QVariant name = rs->value(QStringLiteral("Name"));
+        QCOMPARE(name.typeId(), QMetaType::QString);
+        QVERIFY2(!name.toString().isNull() && name.toString().isEmpty(), qPrintable(step));
+        QCOMPARE(rs->value(QStringLiteral("Amount")), QVariant(2.5));
+        QCOMPARE(rs->value(QStringLiteral("Code")), QVariant(QStringLiteral("ABC")));
+        QVERIFY2(rs->MoveNext(), qPrintable(step));
+        QVERIFY2(!rs->value(QStringLiteral("Name")).isValid(), qPrintable(step));
+        QVERIFY2(!rs->value(QStringLiteral("Amount")).isValid(), qPrintable(step));
+        QCOMPARE(rs->value(QStringLiteral("Code")), QVariant(QStringLiteral("7")));
+    };
+    check(QStringLiteral("as read"));
+    QVERIFY(rs->MoveFirst());
+    QVERIFY(rs->Edit());
+    QVERIFY(rs->setValue(QStringLiteral("recnumber"), 1));
+    QVERIFY(rs->Update());
+    check(QStringLiteral("after a store"));
 }
 
 QTEST_GUILESS_MAIN(tst_recordsetpaging)
