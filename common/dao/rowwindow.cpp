@@ -58,39 +58,26 @@ void RowWindow::replace(int pos, const QVariantList &values)
     // As Statement::bind stores each kind of value.
     for (int i = 0; i < m_columns; ++i) {
         const QVariant v = values.value(i);
-        if (v.isNull()) {
-            put(cells[i], 0, 0, nullptr, 0);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-            put(cells[i], SQLITE_INTEGER, v.toLongLong(), nullptr, 0);
+        switch (const int type = Statement::storageClass(v)) {
+        case SQLITE_INTEGER:
+            put(cells[i], type, v.toLongLong(), nullptr, 0);
             break;
-        case QMetaType::Bool:
-            put(cells[i], SQLITE_INTEGER, v.toBool() ? 1 : 0, nullptr, 0);
+        case SQLITE_FLOAT:
+            put(cells[i], type, std::bit_cast<qint64>(v.toDouble()), nullptr, 0);
             break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            put(cells[i], SQLITE_FLOAT, std::bit_cast<qint64>(v.toDouble()), nullptr, 0);
-            break;
-        case QMetaType::QByteArray: {
+        case SQLITE_BLOB: {
             const QByteArray bytes = v.toByteArray();
-            put(cells[i], SQLITE_BLOB, 0, bytes.constData(), bytes.size());
+            put(cells[i], type, 0, bytes.constData(), bytes.size());
             break;
         }
-        default: {
+        case SQLITE_TEXT: {
             const QByteArray text = v.toString().toUtf8();
-            put(cells[i], SQLITE_TEXT, 0, text.constData(), text.size());
+            put(cells[i], type, 0, text.constData(), text.size());
             break;
         }
+        default:
+            put(cells[i], 0, 0, nullptr, 0);
+            break;
         }
     }
     m_found[size_t(pos - m_start)] = 1;

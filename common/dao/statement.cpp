@@ -32,12 +32,10 @@ void Statement::bind(int index, qint64 value)
     sqlite3_bind_int64(m_stmt, index, value);
 }
 
-void Statement::bind(int index, const QVariant &value)
+int Statement::storageClass(const QVariant &value)
 {
-    if (value.isNull()) {
-        sqlite3_bind_null(m_stmt, index);
-        return;
-    }
+    if (value.isNull())
+        return 0;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -48,16 +46,31 @@ void Statement::bind(int index, const QVariant &value)
     case QMetaType::Char:
     case QMetaType::SChar:
     case QMetaType::UChar:
-        sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-        break;
     case QMetaType::Bool:
-        sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0);
-        break;
+        return SQLITE_INTEGER;
     case QMetaType::Double:
     case QMetaType::Float:
+        return SQLITE_FLOAT;
+    case QMetaType::QByteArray:
+        return SQLITE_BLOB;
+    default:
+        return SQLITE_TEXT;
+    }
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    switch (storageClass(value)) {
+    case 0:
+        sqlite3_bind_null(m_stmt, index);
+        break;
+    case SQLITE_INTEGER:
+        sqlite3_bind_int64(m_stmt, index, value.toLongLong()); // a bool gives 1 or 0
+        break;
+    case SQLITE_FLOAT:
         sqlite3_bind_double(m_stmt, index, value.toDouble());
         break;
-    case QMetaType::QByteArray: {
+    case SQLITE_BLOB: {
         const QByteArray bytes = value.toByteArray();
         sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
         break;

@@ -28,6 +28,10 @@ public:
     // Binds parameter `index` (1-based).
     void bind(int index, const QVariant &value);
     void bind(int index, qint64 value);
+    // The storage class a value is bound as (SQLITE_INTEGER and the rest, 0
+    // for null): numbers and Yes/No as integers, a byte array as a blob,
+    // everything else as its text.
+    static int storageClass(const QVariant &value);
 
     // True while a row is there; false at the end or on an error (see failed()).
     bool step();
