@@ -83,6 +83,12 @@ class tst_backupkill : public QObject
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The leak checker cannot run under ptrace: in a sanitized build it
+        // would end the writer with an error of its own at exit.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString asan = env.value(u"ASAN_OPTIONS"_s);
+        env.insert(u"ASAN_OPTIONS"_s, asan.isEmpty() ? u"detect_leaks=0"_s : asan + u":detect_leaks=0"_s);
+        p.setProcessEnvironment(env);
         p.start(u"strace"_s, QStringList{u"-f"_s, u"-o"_s, u"/dev/null"_s, u"-e"_s,
                                          u"inject=rename,renameat,renameat2:signal=SIGKILL:when=%1"_s.arg(n),
                                          QStringLiteral(KRV_BACKUP_WRITER), m_app->path(), m_target->path()}

@@ -35,6 +35,23 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const caseVariable = "KRV_LARGE_DESIGN";
+
+// AddressSanitizer keeps shadow memory and a quarantine of freed blocks, some
+// three times what the program itself holds; a sanitized build is held to the
+// bounds by that share, which still catches a picture or form that is made
+// whole where it should not be.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int sanitizerShare = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int sanitizerShare = 3;
+#else
+constexpr int sanitizerShare = 1;
+#endif
+#else
+constexpr int sanitizerShare = 1;
+#endif
+
 const char *const pictureVariable = "KRV_LARGE_PICTURE";
 
 // The peak resident memory of this process so far, in kB.
@@ -239,7 +256,7 @@ private slots:
         const qint64 peak = said.value(QStringLiteral("peak")).toLongLong();
         QVERIFY(peak > 0);
         qInfo("peak %lld MB", peak / 1024);
-        QVERIFY2(peak < qint64(boundMB) * 1024, qPrintable(QStringLiteral("peak %1 MB").arg(peak / 1024)));
+        QVERIFY2(peak < qint64(boundMB) * sanitizerShare * 1024, qPrintable(QStringLiteral("peak %1 MB").arg(peak / 1024)));
     }
 };
 
