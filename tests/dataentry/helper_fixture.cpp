@@ -294,4 +294,17 @@ void EntryTest::tearDownCase()
     m_app.reset();
 }
 
+void EntryTest::addJournalOrLogRows()
+{
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::newRow("write-ahead log") << true;
+    QTest::newRow("rollback journal") << false;
+}
+
+void EntryTest::tearDownJournalOrLogCase()
+{
+    tearDownCase();
+    dao::setWriteAheadLog(true);
+}
+
 } // namespace fixture

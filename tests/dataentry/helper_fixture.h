@@ -81,6 +81,12 @@ protected:
     // Unloads the forms; no transaction outlives them and no dialog went
     // unanswered.
     void tearDownCase();
+
+    // For tests run once with the write-ahead log and once with the rollback
+    // journal: the two rows of a writeAheadLog column, and the case's end,
+    // which leaves the log switched on again as every other test expects.
+    static void addJournalOrLogRows();
+    void tearDownJournalOrLogCase();
 };
 
 } // namespace fixture

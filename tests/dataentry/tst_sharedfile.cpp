@@ -121,18 +121,8 @@ class tst_sharedfile : public EntryTest
 
 private slots:
     void init() { setUpCase(); }
-    void cleanup()
-    {
-        tearDownCase();
-        dao::setWriteAheadLog(true);
-    }
-
-    void journalOrLog_data()
-    {
-        QTest::addColumn<bool>("writeAheadLog");
-        QTest::newRow("write-ahead log") << true;
-        QTest::newRow("rollback journal") << false;
-    }
+    void cleanup() { tearDownJournalOrLogCase(); }
+    void journalOrLog_data() { addJournalOrLogRows(); }
 
     // A back-up of the project the form has open, then a second user's open
     // and exit, then stores by both: the log stays where both find it, and

@@ -71,18 +71,8 @@ class tst_twousers : public EntryTest
 
 private slots:
     void init() { setUpCase(); }
-    void cleanup()
-    {
-        tearDownCase();
-        dao::setWriteAheadLog(true);
-    }
-
-    void journalOrLog_data()
-    {
-        QTest::addColumn<bool>("writeAheadLog");
-        QTest::newRow("write-ahead log") << true;
-        QTest::newRow("rollback journal") << false;
-    }
+    void cleanup() { tearDownJournalOrLogCase(); }
+    void journalOrLog_data() { addJournalOrLogRows(); }
 
     // One user sits in EDIT while the other stores twice; then both are done.
     void oneUsersEditBlocksNoOthersSaves_data() { journalOrLog_data(); }
