@@ -117,13 +117,15 @@ double mb(qint64 bytes)
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Runs the two sides in rounds, taking turns at going first, so that a
-// change of the machine's load, or the disk still writing out what the side
-// before wrote, falls on both alike. In a round each side repeats its work
-// until it has run for `settings.seconds`: a run of a few milliseconds alone
-// is decided by whatever else the machine does at that moment. The first run
-// of each side is not counted; it brings the file and the shell into the
-// system's cache.
+// Runs the two sides in rounds. In a round the two take turns, one run of
+// the work each (which goes first alternates round by round), until each has
+// run for `settings.seconds` and at least `settings.runs` times; each side's
+// figure for the round is its fastest run. Other programs on a shared machine
+// only ever make a run slower, and on these machines a run of the same work
+// can take twice as long as the one before it, so the fastest of a few runs
+// close together is what the work itself costs, and taking turns run by run
+// lets a busy moment fall on both sides alike. The first run of each side is
+// not counted; it brings the file and the shell into the system's cache.
 CaseResult compare(const QString &name, double bound, const Settings &settings, Clock clock,
                    const std::function<QString(double *)> &ours, const std::function<double()> &sqlite)
 {
@@ -143,18 +145,32 @@ CaseResult compare(const QString &name, double bound, const Settings &settings, 
         *seconds = sqlite();
         return *seconds < 0 ? QStringLiteral("the sqlite3 shell failed") : QString();
     };
-    // The time of one run of the work, from as many runs as fill the round.
-    auto round = [&](const std::function<QString(double *)> &run, double *perRun) -> QString {
+    struct Side
+    {
+        std::function<QString(double *)> run;
         double total = 0;
+        double fastest = 0;
         int count = 0;
-        do {
-            double seconds = 0;
-            if (QString error = run(&seconds); !error.isEmpty())
-                return error;
-            total += seconds;
-            ++count;
-        } while (total < settings.seconds);
-        *perRun = total / count;
+        bool done(const Settings &s) const { return total >= s.seconds && count >= s.runs; }
+    };
+    // The fastest run of each side in one round.
+    auto round = [&](bool oursFirst, double *o, double *q) -> QString {
+        Side sides[2] = {{runOurs}, {runSqlite}};
+        Side *order[2] = {&sides[oursFirst ? 0 : 1], &sides[oursFirst ? 1 : 0]};
+        while (!sides[0].done(settings) || !sides[1].done(settings)) {
+            for (Side *side : order) {
+                if (side->done(settings))
+                    continue;
+                double seconds = 0;
+                if (QString error = side->run(&seconds); !error.isEmpty())
+                    return error;
+                side->fastest = side->count == 0 ? seconds : std::min(side->fastest, seconds);
+                side->total += seconds;
+                ++side->count;
+            }
+        }
+        *o = sides[0].fastest;
+        *q = sides[1].fastest;
         return QString();
     };
 
@@ -166,9 +182,7 @@ CaseResult compare(const QString &name, double bound, const Settings &settings, 
     for (int i = 0; i < settings.rounds && error.isEmpty(); ++i) {
         const bool oursFirst = i % 2 == 0;
         double o = 0, q = 0;
-        error = oursFirst ? round(runOurs, &o) : round(runSqlite, &q);
-        if (error.isEmpty())
-            error = oursFirst ? round(runSqlite, &q) : round(runOurs, &o);
+        error = round(oursFirst, &o, &q);
         if (error.isEmpty() && q <= 0)
             error = QStringLiteral("the sqlite3 shell took no measurable time");
         oursTimes.append(o);
@@ -348,7 +362,7 @@ CaseResult moveNext(const Settings &settings, const QString &path, int moves)
         return shellSeconds(clock, path,
                             QStringLiteral("SELECT * FROM table1 WHERE rowid BETWEEN 2 AND %1;").arg(moves + 1));
     };
-    return compare(QStringLiteral("move-next-%1").arg(moves), 2.5, settings, clock, ours, sqlite);
+    return compare(QStringLiteral("move-next-%1").arg(moves), 2.2, settings, clock, ours, sqlite);
 }
 
 CaseResult addNewUpdate(const Settings &settings, const QString &path, const QString &dir, int cycles,
@@ -368,7 +382,11 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
             return failedCase(name, bound, QStringLiteral("could not write %1").arg(script));
         QTextStream out(&file);
         // The shell writes through the write-ahead log, as the engine does
-        // where the file system allows it, so that both sides commit alike.
+        // where the file system allows it, so that both sides commit alike;
+        // and it leaves the log as it stands when it ends, as our side's run
+        // ends before the form closes: each side's log is folded into its
+        // file between runs, outside the time.
+        out << ".dbconfig no_ckpt_on_close on\n";
         out << "PRAGMA journal_mode=WAL;\n";
         for (int i = 1; i <= cycles; ++i) {
             const int n = settings.records + i;
@@ -380,6 +398,11 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         }
     }
 
+    // What the user types, made before the clock starts, as the shell's script is.
+    QList<QVariantList> typed;
+    typed.reserve(cycles);
+    for (int i = 1; i <= cycles; ++i)
+        typed.append(recordValues(settings.records + i));
     auto ours = [&](double *seconds) -> QString {
         Form form;
         if (Result<> s = form.open(oursPath, QStringLiteral("table1"), false); !s)
@@ -395,7 +418,7 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
                     return;
                 }
                 // What the user types into the form's controls; Update takes them.
-                const QVariantList values = recordValues(n);
+                const QVariantList &values = typed.at(i - 1);
                 for (size_t k = 0; k < form.controls.size(); ++k)
                     form.controls[k]->type(values.at(qsizetype(k)));
                 (void)rs->setValue(0, n);
@@ -407,7 +430,12 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         });
         return error;
     };
-    auto sqlite = [&] { return shellSeconds(clock, shellPath, QString(), script); };
+    auto sqlite = [&] {
+        const double seconds = shellSeconds(clock, shellPath, QString(), script);
+        if (seconds >= 0 && shellSeconds(Clock::Wall, shellPath, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);")) < 0)
+            return -1.0;
+        return seconds;
+    };
     CaseResult r = compare(name, bound, settings, clock, ours, sqlite);
     QFile::remove(oursPath);
     QFile::remove(shellPath);

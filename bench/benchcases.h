@@ -7,12 +7,12 @@
 
 namespace bench {
 
-// One measured case. Both sides run in rounds, side by side; in each round
-// each side repeats its work until it has run for a while, and the round's
-// ratio is our time for one run of the work over the shell's. The case holds
-// the median of those ratios with the lowest and the highest, the median
-// time of one run each side (processor or clock time, see Clock), the bound,
-// and the peak memory of this process while our side ran.
+// One measured case. Both sides run in rounds; in each round they take turns,
+// a run of the work each, until each has run a number of times, and the
+// round's ratio is our fastest run over the shell's. The case holds the
+// median of those ratios with the lowest and the highest, the median of each
+// side's fastest runs (processor or clock time, see Clock), the bound, and
+// the peak memory of this process while our side ran.
 struct CaseResult
 {
     QString name;
@@ -36,8 +36,9 @@ struct Settings
     QString dataDir;        // where the large database is made and kept (a disk)
     QString memoryDir;      // a memory file system for the insert case
     int records = 1000000;  // records of the large table
-    int rounds = 9;         // rounds of each case, the two sides in turn
+    int rounds = 7;         // rounds of each case, the two sides in turn
     double seconds = 0.5;   // the least time each side runs in one round
+    int runs = 15;          // the least number of runs of each side in one round
     int inserts = 10000;    // AddNew + Update cycles on the memory file system
     int diskInserts = 300;  // the same on the disk, where every commit waits for its flush
 };

@@ -1,17 +1,18 @@
 // The data layer against the sqlite3 shell on a table of a million records:
 // each case runs through the engine as the data-entry form uses it and the
-// same work through the shell, in rounds of at least half a second a side,
-// and prints one line a case that a script can read:
+// same work through the shell, in rounds of fifteen runs a side taken in
+// turns, and prints one line a case that a script can read:
 //
 //   case <name>: ours <s> s, sqlite <s> s, ratio <median> (<n> rounds, <lowest> to <highest>), bound <bound>,
 //   peak <MB> MB, <processor|clock> time
 //
-// (the times are the medians of one run of the work, the ratios those of the
-// rounds; work that only computes is timed by the processor, the inserts on
-// the disk by the clock), and the memory checks and the machine's load beside them. Exits
+// (a round's time of a side is its fastest run, and the times and the ratio
+// are the medians of the rounds; work that only computes is timed by the
+// processor, the inserts on the disk by the clock), and the memory checks and
+// the machine's load beside them. Exits
 // with 1 when a median ratio or a memory figure is over its bound.
 //
-// krvbench [--dir DIR] [--memory-dir DIR] [--rounds N] [--seconds S] [--records N] [--inserts N]
+// krvbench [--dir DIR] [--memory-dir DIR] [--rounds N] [--runs N] [--seconds S] [--records N] [--inserts N]
 //          [--disk-inserts N] [--only NAME]
 
 #include "benchcases.h"
@@ -60,6 +61,8 @@ int main(int argc, char **argv)
             settings.memoryDir = value;
         else if (key == QLatin1String("--rounds"))
             settings.rounds = std::max(1, value.toInt());
+        else if (key == QLatin1String("--runs"))
+            settings.runs = std::max(1, value.toInt());
         else if (key == QLatin1String("--seconds"))
             settings.seconds = std::max(0.0, value.toDouble());
         else if (key == QLatin1String("--records"))

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,7 +92,7 @@ char32_t fold(char32_t c)
     return QChar::toCaseFolded(c);
 }
 
-char32_t readFolded(const unsigned char *s, size_t n, size_t *pos)
+inline char32_t readFolded(const unsigned char *s, size_t n, size_t *pos)
 {
     if (s[*pos] < 0x80)
         return asciiFold[s[(*pos)++]];
@@ -164,6 +165,13 @@ struct Pattern
         return hasEscape == withEscape && (!withEscape || escape == esc) && source.size() == bytes
             && std::memcmp(source.data(), text, bytes) == 0;
     }
+    // SQLite drops the kept form as soon as the pattern argument changes, so
+    // a kept form was made from this very pattern; only the escape, which
+    // is an argument of its own, can differ from the one it was made with.
+    bool keptFor(size_t bytes, bool withEscape, char32_t esc) const
+    {
+        return hasEscape == withEscape && (!withEscape || escape == esc) && source.size() == bytes;
+    }
 };
 
 void compile(Pattern *p, const unsigned char *text, size_t bytes, bool withEscape, char32_t esc)
@@ -227,6 +235,11 @@ bool matches(const Pattern &pattern, const unsigned char *s, size_t n)
     size_t runP = SIZE_MAX;
     size_t runPos = 0;
     for (;;) {
+        // Most of a text and a pattern is plain ASCII that matches: byte by byte.
+        while (p < np && pos < n && s[pos] < 0x80 && pat[p] == asciiFold[s[pos]]) {
+            ++p;
+            ++pos;
+        }
         if (p < np && pat[p] == anyRun) {
             runP = ++p;
             runPos = pos;
@@ -290,23 +303,26 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     if (!patternText || !text)
         return; // null
-    if (patternBytes > size_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))) {
-        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
-        return;
-    }
 
-    // The pattern is usually the same bound value for every row of a query:
-    // SQLite keeps its compiled form with the statement.
-    Pattern local;
+    // The pattern is usually the same for every row of a query: SQLite
+    // keeps its compiled form with the statement, and it passed the length
+    // check when it was compiled.
+    std::unique_ptr<Pattern> local;
     const Pattern *pattern = static_cast<const Pattern *>(sqlite3_get_auxdata(ctx, 0));
-    if (!pattern || !pattern->isFor(patternText, patternBytes, withEscape, escape)) {
+    if (!pattern || !pattern->keptFor(patternBytes, withEscape, escape)) {
+        if (patternBytes
+            > size_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))) {
+            sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+            return;
+        }
         auto *fresh = new Pattern;
         compile(fresh, patternText, patternBytes, withEscape, escape);
         sqlite3_set_auxdata(ctx, 0, fresh, destroyPattern);
         pattern = static_cast<const Pattern *>(sqlite3_get_auxdata(ctx, 0));
-        if (!pattern) { // SQLite could not keep it
-            compile(&local, patternText, patternBytes, withEscape, escape);
-            pattern = &local;
+        if (!pattern || !pattern->isFor(patternText, patternBytes, withEscape, escape)) { // SQLite could not keep it
+            local = std::make_unique<Pattern>();
+            compile(local.get(), patternText, patternBytes, withEscape, escape);
+            pattern = local.get();
         }
     }
     if (pattern->matchesNothing) {

@@ -28,6 +28,7 @@ private slots:
     void storedBytes_data();
     void storedBytes();
     void badEscape();
+    void patternsThatChangeFromRowToRow();
     void collation_data();
     void collation();
 
@@ -207,6 +208,20 @@ void tst_likefold::badEscape()
     QCOMPARE(error, QStringLiteral("ESCAPE expression must be a single character"));
     eval(QStringLiteral("SELECT 'a' LIKE 'a' ESCAPE ''"), {}, &error);
     QCOMPARE(error, QStringLiteral("ESCAPE expression must be a single character"));
+}
+
+void tst_likefold::patternsThatChangeFromRowToRow()
+{
+    // A compiled pattern is kept from row to row; a pattern or an escape taken
+    // from the row itself, of the same length as the one before, is compiled anew.
+    QCOMPARE(eval(QStringLiteral("SELECT group_concat(column1 LIKE column2, '') FROM (VALUES ('abc', 'a%'), ('abc', 'b%'), "
+                                 "('abc', 'a%'), ('xbc', '_bc'), ('abc', '%c'), ('abc', '%b'))"),
+                  {}),
+             QVariant(QStringLiteral("101110")));
+    QCOMPARE(eval(QStringLiteral("SELECT group_concat(column1 LIKE 'a!%' ESCAPE column2, '') FROM (VALUES ('a%', '!'), "
+                                 "('a%', '#'), ('a!x', '#'), ('a%', '!'))"),
+                  {}),
+             QVariant(QStringLiteral("1011")));
 }
 
 void tst_likefold::collation_data()
