@@ -3,6 +3,7 @@
 #include "benchmeasure.h"
 
 #include "dao.h"
+#include "databasefile.h"
 #include "transaction.h"
 
 #include <QDate>
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <unistd.h>
 
 namespace bench {
 
@@ -201,16 +201,13 @@ CaseResult compare(const QString &name, double bound, const Settings &settings, 
     return r;
 }
 
-QString copyDatabase(const QString &from, const QString &to)
+// A fresh copy of the closed table for a case that writes to it, its pages
+// as they lie and on the disk, so that neither side's first commit waits for
+// the system to write the whole copy.
+QString freshCopy(const QString &from, const QString &to)
 {
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        return QStringLiteral("could not copy %1 to %2").arg(from, to);
-    // On the disk the copy's pages are written out now, so that neither
-    // side's first commit waits for the system to write the whole copy.
-    QFile copy(to);
-    if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
-        return QStringLiteral("could not write %1 to the disk").arg(to);
+    if (dao::dbfile::Outcome<> copied = dao::dbfile::copyClosedFile(from, to); !copied)
+        return copied.error();
     return QString();
 }
 
@@ -267,9 +264,8 @@ QString prepareDatabase(const Settings &settings, QString *path)
                 return s.error();
         }
     }
-    QFile::remove(*path);
-    if (!QFile::rename(making, *path))
-        return QStringLiteral("could not move %1 into place").arg(making);
+    if (dao::dbfile::Outcome<> placed = dao::dbfile::place(making, *path); !placed)
+        return placed.error();
     return QString();
 }
 
@@ -373,7 +369,7 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
     const QString shellPath = QDir(dir).filePath(QStringLiteral("shell.mdb"));
     const QString script = QDir(dir).filePath(QStringLiteral("inserts.sql"));
     for (const QString &copy : {oursPath, shellPath}) {
-        if (const QString error = copyDatabase(path, copy); !error.isEmpty())
+        if (const QString error = freshCopy(path, copy); !error.isEmpty())
             return failedCase(name, bound, error);
     }
     {
@@ -437,8 +433,8 @@ CaseResult addNewUpdate(const Settings &settings, const QString &path, const QSt
         return seconds;
     };
     CaseResult r = compare(name, bound, settings, clock, ours, sqlite);
-    QFile::remove(oursPath);
-    QFile::remove(shellPath);
+    (void)dao::dbfile::remove(oursPath);
+    (void)dao::dbfile::remove(shellPath);
     QFile::remove(script);
     return r;
 }

@@ -55,19 +55,8 @@ void holdTemporary(int fd)
     (void)::flock(fd, LOCK_EX | LOCK_NB);
 }
 
-namespace {
-
-// The name of the file a temporary's name stands beside, if it is one:
-// "." + name + "." + eight hexadecimal digits + ".tmp", with the database
-// engine's suffix of its journal or log after it.
 std::optional<QString> targetOfTemporary(QString name)
 {
-    for (const QLatin1String suffix : {QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm")}) {
-        if (name.endsWith(suffix)) {
-            name.chop(suffix.size());
-            break;
-        }
-    }
     constexpr qsizetype digits = 8;
     const QLatin1String end(".tmp");
     if (!name.startsWith(QLatin1Char('.')) || !name.endsWith(end) || name.size() < 1 + 1 + digits + end.size() + 1)
@@ -83,6 +72,8 @@ std::optional<QString> targetOfTemporary(QString name)
     }
     return name.left(dot);
 }
+
+namespace {
 
 // Removes one stale temporary unless a writer holds it.
 void removeUnlessHeld(const QString &path)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Every file the programs write, copy or replace goes through these three, so
 // that a failure never leaves a half-written, missing or destroyed file: the
@@ -42,14 +43,21 @@ bool sameFile(const QString &a, const QString &b);
 // found by their pattern.
 QString temporaryPathBeside(const QString &target);
 
+// The name of the file that the temporary named `name` stands beside, if
+// it is the name temporaryPathBeside gives: "." + name + "." + eight
+// hexadecimal digits + ".tmp".
+std::optional<QString> targetOfTemporary(QString name);
+
 // Removes the temporaries that a writer of `target` killed before it
 // finished left beside it: the names temporaryPathBeside gives (and those
-// beside such a temporary), with the database engine's journals and logs of
-// them ("-journal", "-wal", "-shm"). Names are compared as text, never as
+// beside such a temporary). Names are compared as text, never as
 // patterns: "[" or "*" in a name stands for itself. Every writer calls it before it writes beside a
 // target, so that none of its working files outlives a kill for long. A
 // temporary that a writer of this or another program is still writing (it
-// holds it locked, see holdTemporary) is left alone.
+// holds it locked, see holdTemporary) is left alone. For the files this
+// module writes: a database's temporaries are held through the database
+// engine's own locks, which only the engine's clearing asks
+// (dao::dbfile::removeStaleTemporaries).
 void removeStaleTemporaries(const QString &target);
 // The same for the temporaries of every file of `folder` whose name `whose`
 // accepts (the printed records, whose names change with every print).

@@ -2,7 +2,6 @@
 
 #include "projectbackup.h"
 
-#include "exclusivehold.h"
 #include "fileproblem.h"
 #include "safefile.h"
 
@@ -64,25 +63,38 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
+// A step on the database's files, in the back-up's words when someone has
+// the file open.
+Result<> saidOf(const dao::dbfile::Outcome<> &step)
+{
+    if (step)
+        return {};
+    if (step.problem().holder != dao::dbfile::Holder::None)
+        return fail(inUse(step.problem().file));
+    return fail(step.error());
+}
+
 // Puts the earlier pair of `project` back as the note says it was: a
 // set-aside copy goes back under its name, and a file that had no earlier
 // copy (so is a new one) is removed. Then the note goes. Each step can be
 // run again after a kill, with the same end.
 Result<> restorePair(const QDir &folder, const QString &project, const QStringList &existed)
 {
-    for (const QString &file : {databaseName(project), project}) {
+    const QString database = databaseName(project);
+    for (const QString &file : {database, project}) {
         const QString target = folder.filePath(file);
         const QString aside = folder.filePath(asideName(file));
         const bool back = present(aside);
         if (!back && existed.contains(file))
             continue; // the earlier copy never left its name
-        // What stands under the name now is a new copy: one that another
-        // user or program has opened meanwhile is not pulled from under it.
-        const Result<std::unique_ptr<dao::ExclusiveHold>> hold = dao::ExclusiveHold::take(target);
-        if (!hold)
-            return fail(inUse(target));
-        if (Result<> r = back ? safefile::replaceFile(aside, target) : removeFile(target); !r)
+        // What stands under the database's name now is a new copy: one that
+        // another user or program has opened meanwhile is not pulled from under it.
+        if (file == database) {
+            if (Result<> r = saidOf(back ? dao::dbfile::putBack(aside, target) : dao::dbfile::remove(target)); !r)
+                return r;
+        } else if (Result<> r = back ? safefile::replaceFile(aside, target) : removeFile(target); !r) {
             return r;
+        }
     }
     return removeFile(folder.filePath(noteName(project)));
 }
@@ -125,28 +137,25 @@ Result<> restoreUnfinished(const QString &folder, const QStringList &projectFile
     }
     // Without a note the placing was finished: what it set aside is no longer needed.
     for (const QString &project : projectFiles) {
-        for (const QString &file : {project, databaseName(project)})
-            (void)removeFile(dir.filePath(asideName(file)));
+        (void)removeFile(dir.filePath(asideName(project)));
+        (void)dao::dbfile::remove(dir.filePath(asideName(databaseName(project))));
     }
     return {};
 }
 
 Result<> placePair(const QString &folder, const QString &project, const QString &projectTemporary,
-                   const QString &databaseTemporary)
+                   dao::dbfile::WorkingCopy &database, dao::dbfile::Hold &earlier)
 {
     const QDir dir(folder);
-    const QStringList files{project, databaseName(project)};
-    const QStringList temporaries{projectTemporary, databaseTemporary};
-    const auto dropTemporaries = [&] {
-        for (const QString &temporary : temporaries)
-            QFile::remove(temporary);
-    };
+    const QString databaseFile = databaseName(project);
+    const QStringList files{project, databaseFile};
+    const auto dropTemporary = [&] { QFile::remove(projectTemporary); };
 
     QStringList existed;
     for (const QString &file : files) {
         const QString target = dir.filePath(file);
         if (QFileInfo(target).isDir()) {
-            dropTemporaries();
+            dropTemporary();
             return fail(QStringLiteral("%1 cannot be replaced: it is a folder, not a file").arg(target));
         }
         if (present(target))
@@ -155,32 +164,37 @@ Result<> placePair(const QString &folder, const QString &project, const QString 
 
     // From the note on, a kill leaves what the next back-up puts back.
     if (Result<> r = safefile::writeFile(dir.filePath(noteName(project)), existed.join(QLatin1Char('\n')).toUtf8()); !r) {
-        dropTemporaries();
+        dropTemporary();
         return r;
     }
     syncFolder(folder);
     const auto undo = [&](const Result<> &why) -> Result<> {
         const Result<> back = restorePair(dir, project, existed);
-        dropTemporaries();
+        dropTemporary();
         if (!back)
             return fail(QStringLiteral("%1; the earlier copies are put back by the next Back-Up into this folder (%2)")
                             .arg(why.error(), back.error()));
         return why;
     };
     for (const QString &file : std::as_const(existed)) {
-        if (Result<> r = safefile::replaceFile(dir.filePath(file), dir.filePath(asideName(file))); !r)
+        const QString aside = dir.filePath(asideName(file));
+        if (Result<> r = file == databaseFile ? saidOf(earlier.setAside(aside))
+                                              : safefile::replaceFile(dir.filePath(file), aside);
+            !r)
             return undo(r);
     }
-    for (int i = 0; i < files.size(); ++i) {
-        if (Result<> r = safefile::replaceFile(temporaries.at(i), dir.filePath(files.at(i))); !r)
-            return undo(r);
-    }
+    if (Result<> r = safefile::replaceFile(projectTemporary, dir.filePath(project)); !r)
+        return undo(r);
+    if (Result<> r = saidOf(database.putInPlace()); !r)
+        return undo(r);
     syncFolder(folder);
     // The new pair is whole: without the note, it is the one that stays.
     if (Result<> r = removeFile(dir.filePath(noteName(project))); !r)
         return undo(r);
-    for (const QString &file : std::as_const(existed))
-        (void)removeFile(dir.filePath(asideName(file)));
+    if (existed.contains(project))
+        (void)removeFile(dir.filePath(asideName(project)));
+    if (existed.contains(databaseFile))
+        (void)earlier.remove();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "databasefile.h"
 #include "result.h"
 
 #include <QString>
@@ -40,10 +41,12 @@ private:
 // copy cannot be put back.
 Result<> restoreUnfinished(const QString &folder, const QStringList &projectFiles);
 
-// Puts the finished copies `projectTemporary` and `databaseTemporary` in
-// place of the project file `project` and its database in `folder`. When a
-// step fails the earlier pair is put back and both temporaries are removed.
+// Puts the finished copies `projectTemporary` and `database` in place of
+// the project file `project` and its database in `folder`; `earlier` holds
+// the database's earlier copy there (a hold of nothing when it has none).
+// When a step fails the earlier pair is put back and the project file's
+// temporary is removed (the database's goes with its owner).
 Result<> placePair(const QString &folder, const QString &project, const QString &projectTemporary,
-                   const QString &databaseTemporary);
+                   dao::dbfile::WorkingCopy &database, dao::dbfile::Hold &earlier);
 
 } // namespace projectbackup

@@ -79,6 +79,10 @@ public:
     // Moves the records of <base>.mdb into the updated database
     // <base>.new.mdb and puts the result in place of <base>.mdb.
     void performupdate();
+    // Run, when set, while the conversion's working copy stands open with
+    // every record added and not yet committed: the moment in which tests
+    // let another program act on the folder.
+    static inline std::function<void()> onRecordsAdded;
 
     void Toolbar1_ButtonClick(int index);
     void Toolbar1_ButtonMenuClick(int index, int item);

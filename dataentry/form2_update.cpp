@@ -1,55 +1,26 @@
 #include "form2.h"
 
+#include "databasefile.h"
 #include "dbengine.h"
-#include "exclusivehold.h"
 #include "recordset.h"
 #include "transaction.h"
 #include "module1.h"
 #include "dialogs.h"
-#include "safefile.h"
-#include "snapshot.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 using namespace Module1;
 
 namespace {
 
-// The database engine's journal and log of a database file.
-QStringList engineFilesOf(const QString &database)
+// Lets go of both data controls at the end of the block that declares it,
+// however the block ends.
+struct DataControlsReleased
 {
-    return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"),
-            database + QStringLiteral("-shm")};
-}
-
-void removeCompanions(const QString &database)
-{
-    for (const QString &f : engineFilesOf(database))
-        QFile::remove(f);
-}
-
-// A working copy with its journal and log, removed unless the conversion
-// put the copy in place.
-class WorkingCopy
-{
-public:
-    explicit WorkingCopy(const QString &beside) : m_path(safefile::temporaryPathBeside(beside)) {}
-    ~WorkingCopy()
+    Form2 &f;
+    ~DataControlsReleased()
     {
-        if (!m_keep)
-            QFile::remove(m_path);
-        removeCompanions(m_path);
+        f.dataold.release();
+        f.datacontrol.release();
     }
-    WorkingCopy(const WorkingCopy &) = delete;
-    WorkingCopy &operator=(const WorkingCopy &) = delete;
-
-    const QString &path() const { return m_path; }
-    void keep() { m_keep = true; }
-
-private:
-    QString m_path;
-    bool m_keep = false;
 };
 
 } // namespace
@@ -74,88 +45,67 @@ void Form2::performupdate()
                               "project, then open it again and answer Yes.")
                    .arg(why));
     };
+
+    // 1. Both files free. Taking each also folds into it what a killed
+    //    program left in its log, so that those records are converted too.
     for (const QString &path : {oldPath, newPath}) {
-        // Taking each file also folds into it what a killed program left in
-        // its log, so that those records are converted too.
-        const Result<std::unique_ptr<dao::ExclusiveHold>> held = dao::ExclusiveHold::take(path);
+        const dao::dbfile::Outcome<dao::dbfile::Hold> held = dao::dbfile::Hold::take(path);
         if (!held)
-            return inUse(held.error());
+            return inUse(held.problem().why);
     }
+    if (dao::DBEngine::inTransaction())
+        return failed(QStringLiteral("Changes to another database are still pending."));
 
-    // However the conversion ends, neither database stays open.
-    struct Release
+    // 2. Working copies that a killed conversion left beside the database:
+    //    none of them holds anything that is not in one of the two databases
+    //    still. A conversion running elsewhere holds the database, and so
+    //    keeps its own.
+    dao::dbfile::removeStaleTemporaries(oldPath);
+
+    // 3. The records go into a copy of the updated database, which takes
+    //    the old database's name only once it is finished; until then
+    //    neither file changes, so a failure at any step leaves both as they
+    //    were, and the copy is removed once nothing has it open.
+    std::optional<dao::dbfile::WorkingCopy> work;
     {
-        Form2 &f;
-        ~Release()
-        {
-            f.dataold.release();
-            f.datacontrol.release();
-        }
-    } release{*this};
-    if (dao::DBEngine::inTransaction()) {
-        failed(QStringLiteral("Changes to another database are still pending."));
-        return;
-    }
-    // No one else opens the old database from here until the converted one
-    // has taken its place.
-    dataold.DatabaseName = oldPath;
-    dataold.RecordSource = QStringLiteral("Table1");
-    dataold.ReadOnly = false;
-    if (const Result<> s = dataold.Refresh(); !s) {
-        failed(s.error());
-        return;
-    }
-    if (const Result<> s = dao::DBEngine::KeepOthersOut(oldPath); !s)
-        return inUse(s.error());
+        const DataControlsReleased released{*this};
+        // No one else opens the old database from here until the converted
+        // one is held ready to take its place.
+        dataold.DatabaseName = oldPath;
+        dataold.RecordSource = QStringLiteral("Table1");
+        dataold.ReadOnly = false;
+        if (const Result<> s = dataold.Refresh(); !s)
+            return failed(s.error());
+        if (const Result<> s = dao::DBEngine::KeepOthersOut(oldPath); !s)
+            return inUse(s.error());
 
-    // Working copies a conversion that was killed left beside the database
-    // (no other conversion of it runs now): none of them holds anything that
-    // is not in one of the two databases still.
-    safefile::removeStaleTemporaries(oldPath);
+        dao::dbfile::Outcome<dao::dbfile::WorkingCopy> made = dao::dbfile::WorkingCopy::make(newPath, oldPath);
+        if (!made)
+            return failed(QStringLiteral("A working copy of %1 cannot be made: %2.").arg(newPath, made.problem().why));
+        work.emplace(std::move(*made));
+        // The conversion opens it through the engine; the old database,
+        // held, keeps it meanwhile.
+        work->letGo();
+        if (Result<> r = convertrecords(oldPath, work->path()); !r)
+            return failed(r.error());
+        // Held before the old database is let go, so that it is kept at every moment.
+        if (!work->hold())
+            return failed(QStringLiteral("The converted database cannot be closed."));
+    }
+    if (dao::DBEngine::isOpen(oldPath))
+        return failed(QStringLiteral("The database %1 is in use and cannot be replaced.").arg(oldPath));
 
-    // The records go into a copy of the updated database, which takes the
-    // old database's name only once it is finished; until then neither file
-    // changes, so a failure at any step leaves both as they were, and the
-    // copy is removed.
-    WorkingCopy work(oldPath);
-    if (Result<> r = dao::copyDatabase(newPath, work.path()); !r) {
-        // The copy's hidden name means nothing to the user: the reason is
-        // said of the updated version itself.
-        QString why = r.error();
-        const QString copying = QStringLiteral("%1 cannot be copied to %2: ").arg(newPath, work.path());
-        if (why.startsWith(copying))
-            why.remove(0, copying.size());
-        failed(QStringLiteral("A working copy of %1 cannot be made: %2.").arg(newPath, why));
-        return;
+    // 4. The converted database in place of the old one, taken again for
+    //    it: another user may have opened it in the moment since the
+    //    conversion let go of it.
+    if (const dao::dbfile::Outcome<> placed = work->putInPlace(); !placed) {
+        if (placed.problem().holder != dao::dbfile::Holder::None)
+            return inUse(placed.problem().why);
+        return failed(QStringLiteral("The file %1.").arg(placed.error()));
     }
 
-    // The working copy is the updated version's copy: what is said of it is
-    // said of the file the user knows.
-    if (Result<> r = convertrecords(oldPath, work.path()); !r) {
-        failed(QString(r.error()).replace(work.path(), newPath));
-        return;
-    }
-
-    // The old database is taken again for the replacement: another user may
-    // have opened it in the moment since the conversion let go of it.
-    {
-        const Result<std::unique_ptr<dao::ExclusiveHold>> held = dao::ExclusiveHold::take(oldPath);
-        if (!held)
-            return inUse(held.error());
-        // The converted database keeps the access rights the old one had.
-        if (QFileInfo::exists(oldPath))
-            QFile::setPermissions(work.path(), QFile::permissions(oldPath));
-        if (Result<> r = safefile::replaceFile(work.path(), oldPath); !r) {
-            failed(QStringLiteral("The file %1.").arg(r.error()));
-            return;
-        }
-        work.keep();
-    }
-
-    const Result<std::unique_ptr<dao::ExclusiveHold>> held = dao::ExclusiveHold::take(newPath);
-    if (held && QFile::remove(newPath)) {
-        removeCompanions(newPath);
-    } else {
+    // 5. The updated version is no longer needed.
+    if (!dao::dbfile::remove(newPath)) {
         // The records are safe in <base>.mdb; the updated version is still
         // empty, so converting again would give the same result.
         rt::MsgBox(QStringLiteral("The database %1 now holds the converted records, but its updated version %2 "
@@ -215,13 +165,12 @@ Result<> Form2::convertrecords(const QString &oldPath, const QString &workPath)
         if (const Result<> s = from->MoveNext(); !s)
             return undo(s);
     }
+    if (onRecordsAdded)
+        onRecordsAdded();
     if (const Result<> s = transaction.commit(); !s)
         return s;
 
-    dataold.release();
     datacontrol.release();
-    if (dao::DBEngine::isOpen(oldPath))
-        return fail(QStringLiteral("The database %1 is in use and cannot be replaced.").arg(oldPath));
     if (dao::DBEngine::isOpen(workPath))
         return fail(QStringLiteral("The converted database cannot be closed."));
     return {};

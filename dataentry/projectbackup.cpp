@@ -2,8 +2,7 @@
 
 #include "backupplacing.h"
 
-#include "exclusivehold.h"
-#include "snapshot.h"
+#include "databasefile.h"
 #include "fileproblem.h"
 #include "safefile.h"
 
@@ -11,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <memory>
 #include <vector>
 
 namespace projectbackup {
@@ -68,20 +66,13 @@ Result<qint64> totalSize(const QString &sourceFolder, const QStringList &project
 
 namespace {
 
-// A copy made under a temporary name reports its failure under the name the
-// user knows: the copy's own.
+// The project file is copied under a temporary name; its failure is said
+// under the name the user knows: the copy's own.
 Result<> underTargetName(Result<> r, const QString &temporary, const QString &target)
 {
     if (r)
         return r;
     return fail(QString(r.error()).replace(temporary, target));
-}
-
-// A plain copy of a database file could catch a change half written;
-// SQLite's own copy takes what is committed.
-Result<> copyDatabaseFile(const QString &from, const QString &to)
-{
-    return dao::copyDatabase(from, to);
 }
 
 } // namespace
@@ -92,21 +83,23 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
     // An earlier back-up that another user or program has open (the target
     // may be a folder a user program works in) is never replaced under it:
     // refused before anything is copied, and held until the new pairs are in place.
-    std::vector<std::unique_ptr<dao::ExclusiveHold>> held;
+    std::vector<dao::dbfile::Hold> held;
     for (const QString &project : projectFiles) {
         const QString databaseTarget = targetPath(targetFolder, databaseName(project));
-        Result<std::unique_ptr<dao::ExclusiveHold>> hold = dao::ExclusiveHold::take(databaseTarget);
+        dao::dbfile::Outcome<dao::dbfile::Hold> hold = dao::dbfile::Hold::take(databaseTarget);
         if (!hold)
             return fail(inUse(databaseTarget));
         held.push_back(std::move(*hold));
     }
-    for (const QString &project : projectFiles) {
+    for (qsizetype i = 0; i < projectFiles.size(); ++i) {
+        const QString &project = projectFiles.at(i);
         const QString database = databaseName(project);
         const QString projectTarget = targetPath(targetFolder, project);
         const QString databaseTarget = targetPath(targetFolder, database);
         // Both files are copied under temporary names and then put in place
         // together, so that the target never holds a project file and a
-        // database from two different back-ups.
+        // database from two different back-ups. The database's copy goes
+        // through SQLite, which takes what is committed.
         const QString projectTemporary = safefile::temporaryPathBeside(projectTarget);
         if (Result<> r = underTargetName(safefile::copyFile(QDir(sourceFolder).filePath(project), projectTemporary),
                                          projectTemporary, projectTarget);
@@ -114,15 +107,13 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
             QFile::remove(projectTemporary);
             return r;
         }
-        const QString databaseTemporary = safefile::temporaryPathBeside(databaseTarget);
-        if (Result<> r = underTargetName(copyDatabaseFile(QDir(sourceFolder).filePath(database), databaseTemporary),
-                                         databaseTemporary, databaseTarget);
-            !r) {
+        dao::dbfile::Outcome<dao::dbfile::WorkingCopy> copy =
+            dao::dbfile::WorkingCopy::make(QDir(sourceFolder).filePath(database), databaseTarget);
+        if (!copy) {
             QFile::remove(projectTemporary);
-            QFile::remove(databaseTemporary);
-            return r;
+            return fail(copy.error());
         }
-        if (Result<> r = placePair(targetFolder, project, projectTemporary, databaseTemporary); !r)
+        if (Result<> r = placePair(targetFolder, project, projectTemporary, *copy, held[size_t(i)]); !r)
             return r;
         made->append(projectTarget);
         made->append(databaseTarget);
@@ -134,8 +125,10 @@ Result<> prepareTarget(const QString &targetFolder, const QStringList &projectFi
 {
     if (Result<> r = restoreUnfinished(targetFolder, projectFiles); !r)
         return r;
-    for (const QString &name : filesOf(projectFiles))
+    for (const QString &name : projectFiles)
         safefile::removeStaleTemporaries(targetPath(targetFolder, name));
+    for (const QString &project : projectFiles)
+        dao::dbfile::removeStaleTemporaries(targetPath(targetFolder, databaseName(project)));
     return {};
 }
 

@@ -6,7 +6,7 @@
 #include "form1.h"
 
 #include "dao.h"
-#include "exclusivehold.h"
+#include "databasefile.h"
 #include "controlkinds.h"
 #include "module1.h"
 #include "projectfile.h"
@@ -139,10 +139,14 @@ QStringList databasesReplaced(const QString &path, const QString &title)
 QString databaseInUse(const QStringList &paths)
 {
     for (const QString &p : paths) {
-        if (dao::DBEngine::isOpen(p))
+        switch (dao::dbfile::holderOf(p)) {
+        case dao::dbfile::Holder::ThisProgram:
             return databaseInUseRefusal(p);
-        if (!dao::ExclusiveHold::take(p))
+        case dao::dbfile::Holder::Another:
             return otherUserRefusal(p);
+        case dao::dbfile::Holder::None:
+            break;
+        }
     }
     return {};
 }

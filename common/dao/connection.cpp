@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "databasefile.h"
 #include "exclusivehold.h"
 #include "likefold.h"
 
@@ -118,16 +119,16 @@ Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
-        return fail(QStringLiteral("The database file '%1' does not exist.").arg(path));
+        return fail(QStringLiteral("The database file '%1' does not exist.").arg(dbfile::shownName(path)));
     }
     const auto notADatabase = [&path] {
-        return fail(QStringLiteral("The file '%1' is not a database that this program can open.").arg(path));
+        return fail(QStringLiteral("The file '%1' is not a database that this program can open.").arg(dbfile::shownName(path)));
     };
 
     const QString name = QStringLiteral("krv-dao-%1").arg(++g_nextConnection);
     std::shared_ptr<Connection> connection(new Connection(path, name));
     if (!fileIdentity(path, &connection->m_device, &connection->m_inode))
-        return fail(QStringLiteral("The database file '%1' does not exist.").arg(path));
+        return fail(QStringLiteral("The database file '%1' does not exist.").arg(dbfile::shownName(path)));
     connection->m_readOnlyPlace = !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
     // Mapped before SQLite opens the file, while no connection of this
     // program holds it (the descriptor is closed again at once).
@@ -139,7 +140,7 @@ Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
     // read as it stands, which SQLite's read of a log-marked file would
     // otherwise refuse for want of the log's index.
     const bool asItStands = connection->m_readOnlyPlace && connection->m_header && connection->m_header[18] == 2
-                            && !QFileInfo::exists(path + QStringLiteral("-wal"));
+                            && !QFileInfo::exists(dbfile::writeAheadLogOf(path));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         if (asItStands) {
@@ -151,7 +152,7 @@ Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
         }
         if (!db.open()) {
             return fail(QStringLiteral("Could not open the database '%1': %2.")
-                                          .arg(path, db.lastError().text()));
+                                          .arg(dbfile::shownName(path), db.lastError().text()));
         }
         const QVariant handle = db.driver()->handle();
         if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
@@ -159,7 +160,7 @@ Result<std::shared_ptr<Connection>> Connection::openOnce(const QString &path)
         if (!connection->m_handle) {
             return fail(QStringLiteral("Could not open the database '%1': the SQLite driver gives "
                                                      "no handle.")
-                                          .arg(path));
+                                          .arg(dbfile::shownName(path)));
         }
         // Checked before anything is read, so that SQLite never takes an
         // empty or foreign file as a new database.
@@ -253,7 +254,7 @@ bool Connection::walMode() const
 Result<> Connection::keepOthersOut()
 {
     if (!sqlite3_get_autocommit(m_handle))
-        return fail(QStringLiteral("Changes to the database %1 are still pending.").arg(m_path));
+        return fail(QStringLiteral("Changes to the database %1 are still pending.").arg(shownPath()));
     // In the exclusive locking mode the first write transaction takes the
     // file's exclusive lock, and the connection keeps it until it closes,
     // in the write-ahead log as in the rollback journal. Asked for once,
@@ -272,7 +273,7 @@ Result<> Connection::keepOthersOut()
     sqlite3_exec(m_handle, "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
     const int primary = code & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return fail(inUseReason(m_path));
+        return fail(inUseReason(shownPath()));
     return failure(QString::fromUtf8(sqlite3_errmsg(m_handle)), QStringLiteral("take"), code);
 }
 
@@ -283,7 +284,7 @@ Result<> Connection::beginWrite()
     if (m_openedLevels == 0 && !isStillAt(m_path))
         return fail(QStringLiteral("Could not change the database '%1': another program has put a new file in its "
                                    "place since it was opened here, so nothing was stored. Open the project again.")
-                        .arg(m_path));
+                        .arg(shownPath()));
     while (m_openedLevels < transactionLevels) {
         const int level = m_openedLevels + 1;
         if (level == 1 && !sqlite3_get_autocommit(m_handle)) {
@@ -411,6 +412,11 @@ Connection::~Connection()
     filesOpen().removeOne({m_device, m_inode});
 }
 
+QString Connection::shownPath() const
+{
+    return dbfile::shownName(m_path);
+}
+
 bool Connection::isStillAt(const QString &path) const
 {
     quint64 device = 0, inode = 0;
@@ -457,10 +463,11 @@ Failure Connection::failure(const QString &detail, const QString &what, int code
     if (code < 0)
         code = sqlite3_extended_errcode(m_handle);
     const QString engine = detail.isEmpty() ? QStringLiteral("unknown error") : detail;
-    const QString reason = plainReason(code, m_path);
+    const QString shown = shownPath();
+    const QString reason = plainReason(code, shown);
     if (reason.isEmpty())
-        return fail(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, m_path, engine));
-    return fail(QStringLiteral("Could not %1 the database '%2': %3\nDetails: %4").arg(what, m_path, reason, engine));
+        return fail(QStringLiteral("Could not %1 the database '%2': %3.").arg(what, shown, engine));
+    return fail(QStringLiteral("Could not %1 the database '%2': %3\nDetails: %4").arg(what, shown, reason, engine));
 }
 
 void setWriteAheadLog(bool allowed)

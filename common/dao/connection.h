@@ -34,6 +34,8 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     const QString &path() const { return m_path; }
+    // The name messages say the file by (see dbfile::shownName).
+    QString shownPath() const;
     // True while the file under `path` is still the file this connection opened.
     bool isStillAt(const QString &path) const;
     QString connectionName() const { return m_name; }

@@ -2,7 +2,7 @@
 
 #include "connection.h"
 #include "database.h"
-#include "exclusivehold.h"
+#include "databasefile.h"
 #include "workspace.h"
 
 #include <QFileInfo>
@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
-#include <filesystem>
 
 namespace dao {
 
@@ -95,15 +94,8 @@ Result<> DBEngine::createTemplate(const QString &path)
         return fail(QStringLiteral("Could not create the database '%1': %2.").arg(path, error));
 
     // A template that another program has open is not pulled from under it.
-    const Result<std::unique_ptr<ExclusiveHold>> held = ExclusiveHold::take(target.absoluteFilePath());
-    if (!held)
-        return fail(QStringLiteral("Could not create the database '%1': %2.").arg(path, held.error()));
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), ec);
-    if (ec)
-        return fail(QStringLiteral("Could not create the database '%1': %2.")
-                                   .arg(path, QString::fromStdString(ec.message())));
+    if (dbfile::Outcome<> placed = dbfile::place(tempPath, target.absoluteFilePath()); !placed)
+        return fail(QStringLiteral("Could not create the database '%1': %2.").arg(path, placed.problem().why));
     temp.setAutoRemove(false);
     // QTemporaryFile makes its file readable by the owner only; a database is
     // an ordinary document.

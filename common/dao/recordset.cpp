@@ -72,7 +72,7 @@ Result<std::unique_ptr<Recordset>> Recordset::open(const std::shared_ptr<Connect
     query.finish();
     if (rs->m_table.isEmpty()) {
         return fail(QStringLiteral("Cannot find the table '%1' in the database '%2'.")
-                                      .arg(wanted, connection->path()));
+                                      .arg(wanted, connection->shownPath()));
     }
 
     query.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"));

@@ -323,7 +323,7 @@ Result<> Recordset::checkUnchangedByOthers()
     if (!same) {
         m_changedByOther = true;
         return fail(QStringLiteral("Another user changed this record in the database '%1' since the edit began.")
-                        .arg(m_connection->path()));
+                        .arg(m_connection->shownPath()));
     }
     return {};
 }

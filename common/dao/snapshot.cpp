@@ -1,5 +1,6 @@
 #include "snapshot.h"
 
+#include "databasefile.h"
 #include "exclusivehold.h"
 #include "fileproblem.h"
 #include "safefile.h"
@@ -32,19 +33,25 @@ QString errorText(sqlite3 *db, int code)
     return QString::fromUtf8(text ? text : sqlite3_errstr(code));
 }
 
+// Removes a temporary of this copy's own, which nothing else has open.
 void removeTemporary(const QString &path)
 {
     QFile::remove(path);
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    for (const QString &companion : dbfile::companionsOf(path))
+        QFile::remove(companion);
 }
 
 } // namespace
 
 Result<> copyDatabase(const QString &from, const QString &to)
 {
-    const auto failure = [&](const QString &why) {
-        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, why));
+    return dbfile::copy(from, to);
+}
+
+dbfile::Outcome<> dbfile::copy(const QString &from, const QString &to)
+{
+    const auto failure = [&](const QString &why, Holder holder = Holder::None) {
+        return Problem{Problem::Step::Copy, to, from, why, holder};
     };
     if (!QFileInfo(from).isFile())
         return failure(fileproblem::reading(from, QString()));
@@ -54,9 +61,9 @@ Result<> copyDatabase(const QString &from, const QString &to)
     // A database that another connection has open is never put under:
     // its users would go on in a file no longer under its name, or apply
     // their log to the copy. Held from here until the copy is in place.
-    const Result<std::unique_ptr<ExclusiveHold>> held = ExclusiveHold::take(to);
+    Outcome<Hold> held = Hold::take(to);
     if (!held)
-        return failure(held.error() + QStringLiteral("; close it there, then try again"));
+        return failure(held.problem().why + QStringLiteral("; close it there, then try again"), held.problem().holder);
 
     Handle source;
     // Opened for writing where the file allows it, though only read: the
@@ -135,17 +142,28 @@ Result<> copyDatabase(const QString &from, const QString &to)
         if (rc != SQLITE_OK)
             why = fileproblem::writing(to, errorText(target.db, rc));
     }
-    sqlite3_close_v2(target.db);
-    target.db = nullptr;
+    // The finished copy stays locked by its writer until it has its name, so
+    // that no clearing of stale temporaries takes it for one a killed copy left.
+    if (why.isEmpty()) {
+        rc = sqlite3_exec(target.db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            why = fileproblem::writing(to, errorText(target.db, rc));
+    }
     if (!why.isEmpty()) {
+        sqlite3_close_v2(target.db);
+        target.db = nullptr;
         removeTemporary(temporary);
         return failure(why);
     }
 
     QFile::setPermissions(temporary, QFileInfo(from).permissions());
-    if (Result<> r = safefile::replaceFile(temporary, to); !r) {
+    Outcome<> placed = held->replaceWith(temporary);
+    sqlite3_exec(target.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(target.db);
+    target.db = nullptr;
+    if (!placed) {
         removeTemporary(temporary);
-        return failure(r.error());
+        return failure(placed.problem().why);
     }
     return {};
 }

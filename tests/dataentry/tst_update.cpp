@@ -3,13 +3,17 @@
 #include "form2.h"
 
 #include "dao.h"
+#include "connection.h"
 #include "module1.h"
+#include "projectbackup.h"
 #include "scripteddialogs.h"
 #include "toolbar.h"
 #include "appfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -60,7 +64,93 @@ class tst_update : public EntryTest
 private slots:
     void init() { setUpCase(); }
 
-    void cleanup() { tearDownCase(); }
+    void cleanup()
+    {
+        Form2::onRecordsAdded = nullptr;
+        tearDownJournalOrLogCase();
+    }
+
+    // A back-up whose target is the folder where a conversion is under way
+    // clears the temporaries a killed run left there; the conversion's
+    // working copy, open and half written, is none of them: the back-up
+    // finds the database held and stops, and the conversion ends whole.
+    void aBackUpIntoTheFolderOfARunningConversionLeavesItWhole_data()
+    {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<bool>("otherProgram");
+        QTest::newRow("another program, write-ahead log") << true << true;
+        QTest::newRow("another program, rollback journal") << false << true;
+        QTest::newRow("this program, write-ahead log") << true << false;
+        QTest::newRow("this program, rollback journal") << false << false;
+    }
+
+    void aBackUpIntoTheFolderOfARunningConversionLeavesItWhole()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(bool, otherProgram);
+        dao::setWriteAheadLog(writeAheadLog);
+        const Rows rows = {{1, QStringLiteral("Ann")}, {2, QStringLiteral("Bob")}};
+        QCOMPARE(makeDatabase(file(QStringLiteral("p.mdb")), {{QStringLiteral("Name"), dao::dbText}}, rows), QString());
+        QCOMPARE(makeDatabase(file(QStringLiteral("p.new.mdb")),
+                              {{QStringLiteral("Name"), dao::dbText}, {QStringLiteral("Email"), dao::dbText}}, {}),
+                 QString());
+        const QString path = project({QStringLiteral("Name"), QStringLiteral("Email")});
+
+        // The same project in the database folder of another installation,
+        // backed up into the folder where the conversion runs.
+        QTemporaryDir other;
+        const QString otherDatabases = QDir(other.path()).filePath(QStringLiteral("database"));
+        QVERIFY(QDir().mkpath(otherDatabases));
+        QVERIFY(QFile::copy(path, QDir(otherDatabases).filePath(QStringLiteral("p.dbd"))));
+        QCOMPARE(makeDatabase(QDir(otherDatabases).filePath(QStringLiteral("p.mdb")),
+                              {{QStringLiteral("Name"), dao::dbText}}, {{1, QStringLiteral("elsewhere")}}),
+                 QString());
+
+        const QString held = QStringLiteral("%1 cannot be replaced: another user or program has it open. Close it "
+                                            "there, then back up again.")
+                                 .arg(file(QStringLiteral("p.mdb")));
+        QStringList workingFiles;
+        QString backUp;
+        Form2::onRecordsAdded = [&] {
+            const QString hidden = QStringLiteral(".p.mdb.");
+            for (const QString &n : filesIn(databaseFolder()))
+                if (n.startsWith(hidden))
+                    workingFiles << n;
+            if (otherProgram) {
+                QProcess p;
+                p.start(QStringLiteral(KRV_BACKUP_WRITER),
+                        {other.path(), databaseFolder(), QStringLiteral("p.dbd")});
+                if (!p.waitForFinished(60000))
+                    p.kill();
+                backUp = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            } else {
+                QStringList made;
+                if (const Result<> r = projectbackup::prepareTarget(databaseFolder(), {QStringLiteral("p.dbd")}); !r)
+                    backUp = r.error();
+                else if (const Result<> c = projectbackup::copyProjects(otherDatabases, databaseFolder(),
+                                                                       {QStringLiteral("p.dbd")}, &made);
+                         !c)
+                    backUp = c.error();
+            }
+            // What the conversion works in is all still there.
+            for (const QString &n : std::as_const(workingFiles))
+                if (!QFile::exists(file(n)))
+                    backUp += QStringLiteral(" [%1 gone]").arg(n);
+        };
+
+        m_dialogs->answer(rt::vbYes);
+        Form2 *f = openProject(path);
+        QVERIFY(!workingFiles.isEmpty());
+        QCOMPARE(backUp, otherProgram ? QStringLiteral("The Back-Up stopped: %1. |  | Nothing has been backed up.").arg(held)
+                                      : held);
+        QCOMPARE(m_dialogs->messages(), QStringList({question()}));
+        QCOMPARE(filesIn(databaseFolder()), QStringList({QStringLiteral("p.dbd"), QStringLiteral("p.mdb")}));
+        QCOMPARE(columns(file(QStringLiteral("p.mdb"))),
+                 QStringList({QStringLiteral("recnumber"), QStringLiteral("Name"), QStringLiteral("Email")}));
+        QCOMPARE(rawRows(file(QStringLiteral("p.mdb")), QStringLiteral("SELECT recnumber, Name FROM table1 ORDER BY rowid")),
+                 rows);
+        QCOMPARE(f->textb1(1)->Text(), QStringLiteral("Bob"));
+    }
 
     void recordsMoveIntoTheUpdatedDatabase()
     {

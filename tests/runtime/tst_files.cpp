@@ -175,7 +175,6 @@ private slots:
         QVERIFY(QDir(m_dir.path()).removeRecursively());
         QVERIFY(QDir().mkpath(m_dir.path()));
         const QStringList stale = {QStringLiteral(".%1.0badf00d.tmp").arg(target),
-                                   QStringLiteral(".%1.0badf00d.tmp-journal").arg(target),
                                    QStringLiteral("..%1.0badf00d.tmp.12345678.tmp").arg(target)};
         const QStringList kept = {QStringLiteral(".%1.abcdef01.tmp").arg(target), // still being written
                                   QStringLiteral(".%1.0badf00d.tmp").arg(QStringLiteral("other.dbd")),
