@@ -237,10 +237,10 @@ Result<> writeFile(const QString &path, const QByteArray &bytes)
     return {};
 }
 
-Result<> copyFile(const QString &from, const QString &to)
+Result<> copyFile(const QString &from, const QString &to, const QString &shownAs)
 {
     const auto failure = [&](const QString &why) {
-        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, to, why));
+        return fail(QStringLiteral("%1 cannot be copied to %2: %3").arg(from, shownAs.isEmpty() ? to : shownAs, why));
     };
     QFile source(from);
     if (!QFileInfo(from).isFile())

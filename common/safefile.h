@@ -19,8 +19,9 @@ Result<> writeFile(const QString &path, const QByteArray &bytes);
 
 // Copies `from` over `to`. The source is never touched; when both name the
 // same file (through any spelling or link) nothing happens and the copy
-// succeeds. The copy keeps the source's permissions.
-Result<> copyFile(const QString &from, const QString &to);
+// succeeds. The copy keeps the source's permissions. A failure names `to`,
+// or `shownAs` when given (the file a copy under a temporary name becomes).
+Result<> copyFile(const QString &from, const QString &to, const QString &shownAs = QString());
 
 // Puts the file `replacement` in place of `target` in one step (the
 // replacement's name is gone afterwards). Both must be on one file system,

@@ -64,19 +64,6 @@ Result<qint64> totalSize(const QString &sourceFolder, const QStringList &project
     return total;
 }
 
-namespace {
-
-// The project file is copied under a temporary name; its failure is said
-// under the name the user knows: the copy's own.
-Result<> underTargetName(Result<> r, const QString &temporary, const QString &target)
-{
-    if (r)
-        return r;
-    return fail(QString(r.error()).replace(temporary, target));
-}
-
-} // namespace
-
 Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
                       const QStringList &projectFiles, QStringList *made)
 {
@@ -101,9 +88,7 @@ Result<> copyProjects(const QString &sourceFolder, const QString &targetFolder,
         // database from two different back-ups. The database's copy goes
         // through SQLite, which takes what is committed.
         const QString projectTemporary = safefile::temporaryPathBeside(projectTarget);
-        if (Result<> r = underTargetName(safefile::copyFile(QDir(sourceFolder).filePath(project), projectTemporary),
-                                         projectTemporary, projectTarget);
-            !r) {
+        if (Result<> r = safefile::copyFile(QDir(sourceFolder).filePath(project), projectTemporary, projectTarget); !r) {
             QFile::remove(projectTemporary);
             return r;
         }
