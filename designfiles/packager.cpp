@@ -5,6 +5,7 @@
 #include "projectfile.h"
 #include "quotedvalue.h"
 #include "app.h"
+#include "databasefile.h"
 #include "files.h"
 #include "safefile.h"
 #include "runtimefiles.h"
@@ -202,6 +203,10 @@ Result<> buildpackage()
         if (Result<> r = rt::copyFile(pk.filePath(file), QDir(result).filePath(file)); !r)
             return failed(QStringLiteral("Copying %1 into the package").arg(file), r.error());
     }
+    // The staged database goes with its companions, as a database file does.
+    if (!dao::dbfile::remove(st.filePath(dbfile)))
+        return failed(QStringLiteral("Emptying the staging folder"),
+                      QStringLiteral("%1 cannot be deleted").arg(st.filePath(dbfile)));
     if (Result<> r = rt::deleteFiles(staging); !r)
         return failed(QStringLiteral("Emptying the staging folder"), r.error());
     if (Result<> r = rt::deleteFiles(package); !r)
