@@ -172,8 +172,26 @@ private:
     // *reason (when given) the database's side of it alone. *kept is false
     // when the database undid the changes on its own.
     Result<> storeAndCommit(bool *kept, QString *reason = nullptr);
-    // Closing the window in EDIT: true when it may close.
-    bool closeInEdit();
+    // Closing the window: with typing not stored, asks whether to store it
+    // first (form2_closebox.cpp). True when the window may close.
+    bool mayClose();
+    // Tells the first value typed that cannot be stored (keys that make no
+    // date); true when there is one, which then has the cursor.
+    bool refusedTyping();
+    // A move stores what was typed first: false (told) when it cannot be.
+    bool mayLeaveRecord(bool typed);
+    // Upd's store of the pending new record; false (told) when refused.
+    bool storePendingRecord();
+    // Tells the number a new record was stored under when the one fixed for
+    // it was found taken.
+    void tellRenumbered(const QVariant &asked, qlonglong stored);
+    // What the controls showed when the pending new record was opened, to
+    // tell whether anything was typed into it since.
+    void noteNewRecordShown();
+    bool typedIntoNewRecord() const;
+    QList<QVariant> newRecordShown;
+    // In EDIT, what a move or Del stored in the transaction, not yet saved.
+    bool editsHeld = false;
     void moveFailed(bool typed, const QString &which, const QString &why);
     // Locks the bound controls (VIEW), and always those naming a field that
     // table1 lacks.

@@ -86,6 +86,8 @@ void Form2::goFirst()
     if (!rs || rs->BOF())
         return;
     const bool typed = anyTyped(datacontrol);
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MoveFirst(); !s) {
         moveFailed(typed, QStringLiteral("first"), s.error());
         return;
@@ -99,6 +101,8 @@ void Form2::goPrevious()
     if (!rs || rs->BOF())
         return;
     const bool typed = anyTyped(datacontrol);
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MovePrevious(); !s) {
         moveFailed(typed, QStringLiteral("previous"), s.error());
         return;
@@ -115,6 +119,8 @@ void Form2::goNext()
     if (!rs || rs->isEOF())
         return;
     const bool typed = anyTyped(datacontrol);
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MoveNext(); !s) {
         moveFailed(typed, QStringLiteral("next"), s.error());
         return;
@@ -131,11 +137,25 @@ void Form2::goLast()
     if (!rs || rs->isEOF())
         return;
     const bool typed = anyTyped(datacontrol);
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MoveLast(); !s) {
         moveFailed(typed, QStringLiteral("last"), s.error());
         return;
     }
     writePanels(currentRecnumber());
+}
+
+bool Form2::mayLeaveRecord(bool typed)
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!typed || !rs || rs->readOnly())
+        return true;
+    if (refusedTyping())
+        return false;
+    // The move stores the typing in EDIT's transaction: saved only by Sve.
+    editsHeld = true;
+    return true;
 }
 
 void Form2::moveFailed(bool typed, const QString &which, const QString &why)
