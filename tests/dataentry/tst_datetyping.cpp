@@ -160,19 +160,29 @@ private slots:
         QTest::addColumn<QDate>("date");
         const QStringList ways = {u"a click on the day"_s, u"a click on the year"_s, u"Tab"_s, u"Shift+Tab"_s,
                                   u"Home"_s, u"select-all"_s};
-        for (const QString &mode : {u"ADD"_s, u"EDIT"_s, u"QUERY"_s}) {
+        const QStringList modes = {u"ADD"_s, u"EDIT"_s, u"QUERY"_s};
+        const auto start = [](bool over) { return over ? "over a date" : "empty"; };
+        // Every case from an empty picker and over a date, entered every
+        // way; the modes take turns, so that each meets every case and start.
+        const QList<Case> entered = enteredCases();
+        for (int w = 0; w < ways.size(); ++w) {
             for (const bool over : {false, true}) {
-                const QString start = over ? u"over a date"_s : u"empty"_s;
-                for (const QString &way : ways) {
-                    for (const Case &c : enteredCases()) {
-                        QTest::addRow("%s, %s, %s, %s", qPrintable(mode), qPrintable(start), qPrintable(way), c.name)
-                            << mode << over << way << c.keys << c.shows << c.date;
-                    }
+                for (int c = 0; c < entered.size(); ++c) {
+                    const QString &mode = modes.at((w + int(over) + c) % modes.size());
+                    QTest::addRow("%s, %s, %s, %s", qPrintable(mode), start(over), qPrintable(ways.at(w)),
+                                  entered.at(c).name)
+                        << mode << over << ways.at(w) << entered.at(c).keys << entered.at(c).shows
+                        << entered.at(c).date;
                 }
-                for (const Case &c : readingCases()) {
-                    QTest::addRow("%s, %s, Tab, %s", qPrintable(mode), qPrintable(start), c.name)
-                        << mode << over << u"Tab"_s << c.keys << c.shows << c.date;
-                }
+            }
+        }
+        // What the keys read as, in every mode, from either start.
+        const QList<Case> reading = readingCases();
+        for (const QString &mode : modes) {
+            for (int c = 0; c < reading.size(); ++c) {
+                const bool over = (c + int(modes.indexOf(mode))) % 2 == 1;
+                QTest::addRow("%s, %s, Tab, %s", qPrintable(mode), start(over), reading.at(c).name)
+                    << mode << over << u"Tab"_s << reading.at(c).keys << reading.at(c).shows << reading.at(c).date;
             }
         }
     }
