@@ -166,18 +166,20 @@ private:
     void backToView(const Place &place);
     void resetOptionCaptions();
     // Stores what was typed in EDIT and commits the transaction; false (with
-    // a message) when the database refused the store, the form staying in EDIT.
+    // a message) when what was typed or the database refused the store, the
+    // form staying in EDIT.
     bool commitEdits();
-    // Stores what is typed and commits; the message says why not, and
-    // *reason (when given) the database's side of it alone. *kept is false
-    // when the database undid the changes on its own.
-    Result<> storeAndCommit(bool *kept, QString *reason = nullptr);
+    // Stores what is typed and commits; the message says why not. *kept is
+    // false when the database undid the changes on its own.
+    Result<> storeAndCommit(bool *kept);
     // Closing the window: with typing not stored, asks whether to store it
     // first (form2_closebox.cpp). True when the window may close.
     bool mayClose();
     // Tells the first value typed that cannot be stored (keys that make no
     // date); true when there is one, which then has the cursor.
     bool refusedTyping();
+    // A bound control's value was changed by the user since it was shown.
+    bool anyTyped() const;
     // A move stores what was typed first: false (told) when it cannot be.
     bool mayLeaveRecord(bool typed);
     // Upd's store of the pending new record; false (told) when refused.

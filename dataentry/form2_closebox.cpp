@@ -25,15 +25,6 @@ QString editsQuestion()
     return QStringLiteral("The changes made in EDIT mode have not been saved. Save them before the form closes?");
 }
 
-bool anyChanged(const dao::DataControl &control)
-{
-    for (const dao::BoundControl *c : control.boundControls()) {
-        if (c->boundChanged())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void Form2::closeEvent(QCloseEvent *e)
@@ -106,7 +97,7 @@ bool Form2::mayClose()
     if (!dao::DBEngine::inTransaction())
         return true;
     // An EDIT that changed nothing holds nothing to save.
-    if (!editsHeld && !anyChanged(datacontrol))
+    if (!editsHeld && !anyTyped())
         return true;
     const int answer = rt::MsgBox(editsQuestion(), rt::vbYesNoCancel);
     if (answer == rt::vbYes)

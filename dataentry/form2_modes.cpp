@@ -120,7 +120,7 @@ void Form2::resetOptionCaptions()
     }
 }
 
-Result<> Form2::storeAndCommit(bool *kept, QString *reason)
+Result<> Form2::storeAndCommit(bool *kept)
 {
     *kept = true;
     dao::Recordset *rs = datacontrol.recordset();
@@ -131,18 +131,13 @@ Result<> Form2::storeAndCommit(bool *kept, QString *reason)
         } else if (rs->hasCurrent()) {
             // After a move or a deletion no edit is pending, but what was
             // typed into the record shown since must still be kept.
-            bool typed = false;
-            for (const dao::BoundControl *c : datacontrol.boundControls())
-                typed = typed || c->boundChanged();
-            if (typed) {
+            if (anyTyped()) {
                 stored = rs->Edit();
                 if (stored)
                     stored = rs->Update();
             }
         }
         if (!stored) {
-            if (reason)
-                *reason = stored.error();
             if (rs->changedByOther())
                 return fail(QStringLiteral("Record number %1 was changed by another user since you began editing "
                                            "it, so your changes were not stored. The form stays in EDIT mode with "
@@ -155,8 +150,6 @@ Result<> Form2::storeAndCommit(bool *kept, QString *reason)
     }
     if (dao::DBEngine::inTransaction()) {
         if (const Result<> s = dao::DBEngine::CommitTrans(); !s) {
-            if (reason)
-                *reason = s.error();
             // Refused while another user holds the database: the
             // transaction is still open, with the changes in it.
             if (dao::DBEngine::inTransaction())

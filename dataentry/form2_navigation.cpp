@@ -21,16 +21,16 @@ QString movedAwayFailure()
     return QStringLiteral("The changes to this record could not be stored, so the form stays on it.");
 }
 
-bool anyTyped(const dao::DataControl &control)
+} // namespace
+
+bool Form2::anyTyped() const
 {
-    for (const dao::BoundControl *c : control.boundControls()) {
+    for (const dao::BoundControl *c : datacontrol.boundControls()) {
         if (c->boundChanged())
             return true;
     }
     return false;
 }
-
-} // namespace
 
 void Form2::setButtonsEnabled(std::initializer_list<int> indexes, bool enabled)
 {
@@ -85,7 +85,7 @@ void Form2::goFirst()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
     if (!mayLeaveRecord(typed))
         return;
     if (const Result<> s = rs->MoveFirst(); !s) {
@@ -100,7 +100,7 @@ void Form2::goPrevious()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
     if (!mayLeaveRecord(typed))
         return;
     if (const Result<> s = rs->MovePrevious(); !s) {
@@ -118,7 +118,7 @@ void Form2::goNext()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
     if (!mayLeaveRecord(typed))
         return;
     if (const Result<> s = rs->MoveNext(); !s) {
@@ -136,7 +136,7 @@ void Form2::goLast()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
     if (!mayLeaveRecord(typed))
         return;
     if (const Result<> s = rs->MoveLast(); !s) {
