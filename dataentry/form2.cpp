@@ -9,7 +9,6 @@
 #include "vbcolor.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QTimer>
 
 using rt::ControlType;
@@ -160,20 +159,6 @@ Form2 *Form2::showModeless()
     f->raise();
     f->activateWindow();
     return f;
-}
-
-void Form2::closeEvent(QCloseEvent *e)
-{
-    // A store that the database refuses asks before the typing is lost.
-    if (!closeInEdit()) {
-        e->ignore();
-        return;
-    }
-    // Closing the window unloads the form, as every other way out does, so
-    // that the next showing builds it afresh.
-    e->accept();
-    if (Form2Instance::ifLoaded() == this)
-        Form2Instance::unload();
 }
 
 rt::ControlArray *Form2::controlArray(const QString &name)

@@ -170,14 +170,34 @@ private:
     void backToView(const Place &place);
     void resetOptionCaptions();
     // Stores what was typed in EDIT and commits the transaction; false (with
-    // a message) when the database refused the store, the form staying in EDIT.
+    // a message) when what was typed or the database refused the store, the
+    // form staying in EDIT.
     bool commitEdits();
-    // Stores what is typed and commits; the message says why not, and
-    // *reason (when given) the database's side of it alone. *kept is false
-    // when the database undid the changes on its own.
-    Result<> storeAndCommit(bool *kept, QString *reason = nullptr);
-    // Closing the window in EDIT: true when it may close.
-    bool closeInEdit();
+    // Stores what is typed and commits; the message says why not. *kept is
+    // false when the database undid the changes on its own.
+    Result<> storeAndCommit(bool *kept);
+    // Closing the window: with typing not stored, asks whether to store it
+    // first (form2_closebox.cpp). True when the window may close.
+    bool mayClose();
+    // Tells the first value typed that cannot be stored (keys that make no
+    // date); true when there is one, which then has the cursor.
+    bool refusedTyping();
+    // A bound control's value was changed by the user since it was shown.
+    bool anyTyped() const;
+    // A move stores what was typed first: false (told) when it cannot be.
+    bool mayLeaveRecord(bool typed);
+    // Upd's store of the pending new record; false (told) when refused.
+    bool storePendingRecord();
+    // Tells the number a new record was stored under when the one fixed for
+    // it was found taken.
+    void tellRenumbered(const QVariant &asked, qlonglong stored);
+    // What the controls showed when the pending new record was opened, to
+    // tell whether anything was typed into it since.
+    void noteNewRecordShown();
+    bool typedIntoNewRecord() const;
+    QList<QVariant> newRecordShown;
+    // In EDIT, what a move or Del stored in the transaction, not yet saved.
+    bool editsHeld = false;
     void moveFailed(bool typed, const QString &which, const QString &why);
     // Locks the bound controls (VIEW), and always those naming a field that
     // table1 lacks.

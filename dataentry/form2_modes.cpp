@@ -120,7 +120,7 @@ void Form2::resetOptionCaptions()
     }
 }
 
-Result<> Form2::storeAndCommit(bool *kept, QString *reason)
+Result<> Form2::storeAndCommit(bool *kept)
 {
     *kept = true;
     dao::Recordset *rs = datacontrol.recordset();
@@ -131,18 +131,13 @@ Result<> Form2::storeAndCommit(bool *kept, QString *reason)
         } else if (rs->hasCurrent()) {
             // After a move or a deletion no edit is pending, but what was
             // typed into the record shown since must still be kept.
-            bool typed = false;
-            for (const dao::BoundControl *c : datacontrol.boundControls())
-                typed = typed || c->boundChanged();
-            if (typed) {
+            if (anyTyped()) {
                 stored = rs->Edit();
                 if (stored)
                     stored = rs->Update();
             }
         }
         if (!stored) {
-            if (reason)
-                *reason = stored.error();
             if (rs->changedByOther())
                 return fail(QStringLiteral("Record number %1 was changed by another user since you began editing "
                                            "it, so your changes were not stored. The form stays in EDIT mode with "
@@ -155,8 +150,6 @@ Result<> Form2::storeAndCommit(bool *kept, QString *reason)
     }
     if (dao::DBEngine::inTransaction()) {
         if (const Result<> s = dao::DBEngine::CommitTrans(); !s) {
-            if (reason)
-                *reason = s.error();
             // Refused while another user holds the database: the
             // transaction is still open, with the changes in it.
             if (dao::DBEngine::inTransaction())
@@ -173,6 +166,8 @@ Result<> Form2::storeAndCommit(bool *kept, QString *reason)
 
 bool Form2::commitEdits()
 {
+    if (refusedTyping())
+        return false;
     bool kept = true;
     const Result<> s = storeAndCommit(&kept);
     if (!s)
@@ -181,31 +176,9 @@ bool Form2::commitEdits()
     return s.ok() || !kept;
 }
 
-bool Form2::closeInEdit()
-{
-    if (!dao::DBEngine::inTransaction())
-        return true;
-    bool kept = true;
-    QString reason;
-    const Result<> s = storeAndCommit(&kept, &reason);
-    if (s || !kept) {
-        if (!s)
-            rt::MsgBox(s.error());
-        return true;
-    }
-    const QString question = QStringLiteral("The changes to this record could not be stored. Close the form and "
-                                            "lose them?\n\n")
-                             + reason;
-    if (rt::MsgBox(question, rt::vbYesNo) != rt::vbYes)
-        return false;
-    // Nothing that the form leaves behind may hold the database.
-    (void)dao::DBEngine::Rollback();
-    return true;
-}
-
 void Form2::endPendingWork()
 {
-    // Closing the window has asked already (closeInEdit); any other way out
+    // Closing the window has asked already (mayClose); any other way out
     // of the form keeps what can be stored and leaves no transaction open.
     if (dao::DBEngine::inTransaction()) {
         bool kept = true;
@@ -294,6 +267,7 @@ void Form2::editMode()
         return;
     }
 
+    editsHeld = false;
     setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Start, Ret, Print, Upd, Quit}, false);
     setButtonsEnabled({Sve, Cncl, Del}, true);
     writePanels(QString(), QString(), QStringLiteral("EDIT"));
@@ -346,20 +320,40 @@ void Form2::addMode()
     setButtonsEnabled({Upd, Quit}, true);
     resetOptionCaptions();
     writePanels(QString::number(number), QString::number(count + 1), QStringLiteral("ADD"));
+    noteNewRecordShown();
     focusFirstDataControl();
+}
+
+bool Form2::storePendingRecord()
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!rs || refusedTyping())
+        return false;
+    if (const Result<> s = rs->Update(); !s) {
+        showFailure(QStringLiteral("The new record could not be stored, so the form stays in ADD mode with it."),
+                    s.error());
+        return false;
+    }
+    return true;
+}
+
+void Form2::tellRenumbered(const QVariant &asked, qlonglong stored)
+{
+    // The number is known to be held by another record; whether that record
+    // was stored meanwhile or long before, no one here can tell.
+    if (asked.isValid())
+        rt::MsgBox(QStringLiteral("Number %1 was taken by another record, so this record has been stored as "
+                                  "number %2.")
+                       .arg(asked.toLongLong())
+                       .arg(stored));
 }
 
 void Form2::storeNewRecord()
 {
+    if (!storePendingRecord())
+        return;
     dao::Recordset *rs = datacontrol.recordset();
-    if (!rs)
-        return;
-    if (const Result<> s = rs->Update(); !s) {
-        showFailure(QStringLiteral("The new record could not be stored, so the form stays in ADD mode with it."),
-                    s.error());
-        return;
-    }
-    // Another user may have stored the number meanwhile: the record then
+    // The number fixed at Add may have been found taken: the record then
     // has the next free one, which the user is told.
     const QVariant asked = rs->renumberedFrom();
     // The next number comes from the last record: without it no number is safe.
@@ -367,20 +361,13 @@ void Form2::storeNewRecord()
     const qlonglong stored = numberOf(rs->value(recnumberField()));
     const qlonglong number = stored + 1;
     const int count = rs->RecordCount();
-    const bool reachedStored = s.ok();
-    const auto tellRenumbered = [&] {
-        if (asked.isValid() && reachedStored)
-            rt::MsgBox(QStringLiteral("Another user stored a record under number %1 meanwhile, so this record has "
-                                      "been stored as number %2.")
-                           .arg(asked.toLongLong())
-                           .arg(stored));
-    };
+    const QVariant renumbered = s.ok() ? asked : QVariant();
     if (s)
         s = openNumberedRecord(rs, number);
     if (!s) {
         // The record is stored; only the next one could not be started.
         writePanels(currentRecnumber(), recordCountText());
-        tellRenumbered();
+        tellRenumbered(renumbered, stored);
         showFailure(QStringLiteral("The record is stored, but the next new record cannot be started. Quit returns "
                                    "to VIEW mode."),
                     s.error());
@@ -388,7 +375,8 @@ void Form2::storeNewRecord()
     }
     resetOptionCaptions();
     writePanels(QString::number(number), QString::number(count + 1));
-    tellRenumbered();
+    tellRenumbered(renumbered, stored);
+    noteNewRecordShown();
     focusFirstDataControl();
 }
 
@@ -424,6 +412,7 @@ void Form2::quitAdd()
 
 void Form2::editEnded(const Place &place)
 {
+    editsHeld = false;
     setButtonsEnabled({Exit, Cnct, Edit, Add, QRY, Print}, true);
     setButtonsEnabled({Start, Ret, Upd, Quit, Sve, Cncl, Del}, false);
     // Reading the records again cannot lose anything now: failures are passed over.
@@ -471,5 +460,6 @@ void Form2::deleteRecord()
         showFailure(QStringLiteral("The record could not be deleted; it is still in the database."), s.error());
         return;
     }
+    editsHeld = true;
     moveAfterDelete();
 }

@@ -21,16 +21,16 @@ QString movedAwayFailure()
     return QStringLiteral("The changes to this record could not be stored, so the form stays on it.");
 }
 
-bool anyTyped(const dao::DataControl &control)
+} // namespace
+
+bool Form2::anyTyped() const
 {
-    for (const dao::BoundControl *c : control.boundControls()) {
+    for (const dao::BoundControl *c : datacontrol.boundControls()) {
         if (c->boundChanged())
             return true;
     }
     return false;
 }
-
-} // namespace
 
 void Form2::setButtonsEnabled(std::initializer_list<int> indexes, bool enabled)
 {
@@ -85,7 +85,9 @@ void Form2::goFirst()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MoveFirst(); !s) {
         moveFailed(typed, QStringLiteral("first"), s.error());
         return;
@@ -98,7 +100,9 @@ void Form2::goPrevious()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->BOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MovePrevious(); !s) {
         moveFailed(typed, QStringLiteral("previous"), s.error());
         return;
@@ -114,7 +118,9 @@ void Form2::goNext()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MoveNext(); !s) {
         moveFailed(typed, QStringLiteral("next"), s.error());
         return;
@@ -130,12 +136,26 @@ void Form2::goLast()
     dao::Recordset *rs = datacontrol.recordset();
     if (!rs || rs->isEOF())
         return;
-    const bool typed = anyTyped(datacontrol);
+    const bool typed = anyTyped();
+    if (!mayLeaveRecord(typed))
+        return;
     if (const Result<> s = rs->MoveLast(); !s) {
         moveFailed(typed, QStringLiteral("last"), s.error());
         return;
     }
     writePanels(currentRecnumber());
+}
+
+bool Form2::mayLeaveRecord(bool typed)
+{
+    dao::Recordset *rs = datacontrol.recordset();
+    if (!typed || !rs || rs->readOnly())
+        return true;
+    if (refusedTyping())
+        return false;
+    // The move stores the typing in EDIT's transaction: saved only by Sve.
+    editsHeld = true;
+    return true;
 }
 
 void Form2::moveFailed(bool typed, const QString &which, const QString &why)

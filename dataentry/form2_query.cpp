@@ -163,6 +163,9 @@ void Form2::enterquery()
 
 void Form2::querybyform()
 {
+    // Keys that make no date ask for no date: the user is told, not searched for.
+    if (refusedTyping())
+        return;
     const Result<QString> criteria = querycriteria();
     if (!criteria) {
         showFailure(searchFailed(), criteria.error());

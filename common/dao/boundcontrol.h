@@ -22,6 +22,9 @@ public:
     // DataChanged: the user changed the value since the last setBoundValue.
     virtual bool boundChanged() const = 0;
     virtual void setBoundChanged(bool changed) = 0;
+    // Why what the user typed cannot be stored, in words for the user; ""
+    // when it can. The record is then not stored.
+    virtual QString boundRefusal() const { return {}; }
 };
 
 } // namespace dao

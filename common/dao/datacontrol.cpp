@@ -144,6 +144,8 @@ Result<> DataControl::takeBoundValues(Recordset &recordset)
         const int field = recordset.fieldIndex(control->boundField());
         if (field < 0)
             continue;
+        if (const QString refused = control->boundRefusal(); !refused.isEmpty())
+            return fail(refused);
         if (Result<> s = recordset.setValue(field, control->boundValue()); !s)
             return s;
     }

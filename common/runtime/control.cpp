@@ -1,12 +1,12 @@
 #include "control.h"
 
+#include "datewidget.h"
 #include "drag.h"
 #include "linewidget.h"
 #include "twips.h"
 #include "vbcolor.h"
 
 #include <QAbstractSpinBox>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -64,92 +64,6 @@ public:
 
 protected:
     void nextCheckState() override { setChecked(true); }
-};
-
-// A date picker without a value shows nothing (its lowest date stands for
-// "no value"). The user can still type a date into it or pick one from its
-// calendar: the first digit typed starts from today's date, and the calendar
-// opens on today's month rather than on the lowest date's.
-class DateWidget : public QDateTimeEdit
-{
-public:
-    using QDateTimeEdit::QDateTimeEdit;
-
-protected:
-    bool empty() const { return dateTime() == minimumDateTime(); }
-
-    // Tab leaves the date for the next control, as in every other box of a
-    // form; the arrow keys move between the day, month and year.
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-
-    // A key that separates the parts of a date as it is written: one the
-    // format puts between its parts, or, where the format uses "/", "." or
-    // "-", any of the three, as people write dates either way.
-    bool separatorKey(const QKeyEvent *e) const
-    {
-        if (e->text().size() != 1 || (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-            return false;
-        const QChar c = e->text().front();
-        if (c.isLetterOrNumber() || !c.isPrint())
-            return false;
-        static const QString interchangeable = QStringLiteral("/.-");
-        const QString format = displayFormat();
-        if (format.contains(c))
-            return true;
-        return interchangeable.contains(c)
-               && std::any_of(format.cbegin(), format.cend(), [](QChar f) { return interchangeable.contains(f); });
-    }
-
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        // A separator moves on to the next part of the date, as the date is
-        // written; it never leaves the picker (Tab does). When the part
-        // before was left already, because its last digit could be followed
-        // by none, the separator typed after it has nothing more to do.
-        if (separatorKey(e)) {
-            e->accept();
-            const int next = currentSectionIndex() + 1;
-            if (!empty() && !m_partJustFilled && next < sectionCount())
-                setSelectedSection(sectionAt(next));
-            m_partJustFilled = false;
-            return;
-        }
-        const bool digit = !e->text().isEmpty() && e->text().front().isDigit();
-        m_partJustFilled = false;
-        if (empty() && digit && !isReadOnly()) {
-            setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
-            setSelectedSection(sectionAt(0));
-        }
-        const int sectionBefore = currentSectionIndex();
-        // Deleting the whole date, or the last of its digits, leaves the
-        // picker without a value (the editor alone would bring the date back
-        // when the focus leaves it): nothing is searched for or stored then.
-        const bool erasing = !isReadOnly() && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace);
-        const bool wholeSelected = erasing && lineEdit()->selectedText() == lineEdit()->text();
-        QDateTimeEdit::keyPressEvent(e);
-        m_partJustFilled = digit && !isReadOnly() && currentSectionIndex() > sectionBefore;
-        if (erasing && !empty()) {
-            bool digits = false;
-            for (const QChar ch : lineEdit()->text())
-                digits = digits || ch.isDigit();
-            if (wholeSelected || !digits)
-                setDateTime(minimumDateTime());
-        }
-    }
-
-    void mousePressEvent(QMouseEvent *e) override
-    {
-        const bool wasEmpty = empty();
-        QDateTimeEdit::mousePressEvent(e);
-        if (wasEmpty && calendarWidget()) {
-            const QDate today = QDate::currentDate();
-            calendarWidget()->setCurrentPage(today.year(), today.month());
-        }
-    }
-
-private:
-    // The last digit typed filled its part, and the picker moved on to the next.
-    bool m_partJustFilled = false;
 };
 
 int vbButton(Qt::MouseButton b)
@@ -331,12 +245,12 @@ void Control::createWidget(QWidget *container)
     }
     case ControlType::DTPicker: {
         auto *d = new DateWidget(container);
-        d->setCalendarPopup(true);
         d->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
         d->setSpecialValueText(QStringLiteral(" "));
         d->setDateTime(QDateTime::currentDateTime());
         d->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         connect(d, &QDateTimeEdit::dateTimeChanged, this, [this] { contentChanged(); });
+        connect(d, &DateWidget::typed, this, [this] { contentChanged(); });
         w = d;
         break;
     }

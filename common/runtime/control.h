@@ -110,9 +110,12 @@ public:
     void setValue(int v);
     bool chosen() const { return Value() != 0; }
 
-    // Date picker; a null value shows an empty picker.
+    // Date picker; a null value shows an empty picker. What was typed and
+    // makes no date is no value; notADate() gives it as typed ("" when the
+    // picker holds a date or none).
     QDateTime dateValue() const;
     void setDateValue(const QDateTime &d);
+    QString notADate() const;
     void setCustomFormat(const QString &format);
 
     // List items of combo boxes and list boxes.
@@ -200,6 +203,9 @@ public:
     void setBoundValue(const QVariant &v) override;
     bool boundChanged() const override { return m_changed; }
     void setBoundChanged(bool changed) override { m_changed = changed; }
+    // A picker holding keys that make no date: the message names the field,
+    // what was typed and the order a date is written in.
+    QString boundRefusal() const override;
 
     // The control a widget belongs to, if any.
     static Control *fromWidget(const QWidget *w);

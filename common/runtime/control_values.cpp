@@ -1,5 +1,6 @@
 #include "control.h"
 
+#include "datewidget.h"
 #include "files.h"
 
 #include <QCheckBox>
@@ -45,19 +46,32 @@ void Control::setValue(int v)
 
 QDateTime Control::dateValue() const
 {
-    auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data());
-    if (!d || d->dateTime() == d->minimumDateTime())
-        return {};
-    return d->dateTime();
+    auto *d = qobject_cast<DateWidget *>(m_widget.data());
+    return d ? d->value() : QDateTime();
 }
 
 void Control::setDateValue(const QDateTime &dt)
 {
-    auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data());
+    auto *d = qobject_cast<DateWidget *>(m_widget.data());
     if (!d)
         return;
     const QScopedValueRollback<bool> code(m_codeChange, true);
-    d->setDateTime(dt.isValid() ? dt : d->minimumDateTime());
+    d->setValue(dt);
+}
+
+QString Control::notADate() const
+{
+    auto *d = qobject_cast<DateWidget *>(m_widget.data());
+    return d ? d->notADate() : QString();
+}
+
+QString Control::boundRefusal() const
+{
+    auto *d = qobject_cast<DateWidget *>(m_widget.data());
+    if (!d || d->notADate().isEmpty())
+        return {};
+    return QStringLiteral("The date typed in %1, %2, is not a date: dates are written %3.")
+        .arg(DataField, d->notADate(), d->orderWords());
 }
 
 void Control::setCustomFormat(const QString &format)

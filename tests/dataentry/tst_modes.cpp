@@ -343,18 +343,6 @@ private slots:
         QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bobby"_s}}));
     }
 
-    void closingTheFormInEditKeepsTheEdit()
-    {
-        const QString p = shop(named({{1, u"Ann"_s}}));
-        Form2 *f = open(p);
-        QVERIFY(press(f, tb::Edit));
-        type(f->textb1(1), QStringLiteral("Anne"));
-        f->close();
-        QVERIFY(!Form2Instance::loaded());
-        QVERIFY(!dao::DBEngine::inTransaction());
-        QCOMPARE(table(p), named({{1, u"Anne"_s}}));
-    }
-
     void delThenCnclOrSve_data()
     {
         QTest::addColumn<int>("ending");

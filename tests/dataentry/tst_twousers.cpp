@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(b.runAll({u"add 4"_s, u"type Name Dee"_s, u"save"_s}), u"ok"_s);
         type(f->textb1(1), u"Eve"_s);
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(m_dialogs->messages(), QStringList({u"Another user stored a record under number 4 meanwhile, so "
-                                                     "this record has been stored as number 5."_s}));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"Number 4 was taken by another record, so this record has "
+                                                     "been stored as number 5."_s}));
         QCOMPARE(panels(f), (QStringList{u"6"_s, u"5"_s, u"ADD"_s}));
         QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}, {4, u"Dee"_s}, {5, u"Eve"_s}}));
 
@@ -136,8 +136,8 @@ private slots:
         QCOMPARE(b.runAll({u"last"_s, u"add 5"_s, u"type Name Fay"_s, u"save"_s}), u"ok"_s);
         type(f->textb1(1), u"Gus"_s);
         QVERIFY(press(f, tb::Upd));
-        QCOMPARE(m_dialogs->messages().mid(1), QStringList({u"Another user stored a record under number 6 meanwhile, "
-                                                             "so this record has been stored as number 7."_s}));
+        QCOMPARE(m_dialogs->messages().mid(1), QStringList({u"Number 6 was taken by another record, so this record "
+                                                             "has been stored as number 7."_s}));
         QCOMPARE(panels(f), (QStringList{u"8"_s, u"6"_s, u"ADD"_s}));
         QVERIFY(press(f, tb::Quit));
         QCOMPARE(m_dialogs->messages().size(), 2);
@@ -216,28 +216,32 @@ private slots:
         thirdProgramGetsIn(p);
     }
 
-    // Closing the window in EDIT while a writer holds the database asks
-    // before the typing is lost: No keeps the form in EDIT with it, Yes
-    // closes and leaves nothing pending or locked.
-    void closingInEditWhoseStoreIsRefusedAsks()
+    // Closing the window in EDIT while a writer holds the database: Yes
+    // stores as Sve does and is refused as Sve is, the form staying open in
+    // EDIT with the typing; No then drops it, as Cncl does, and closes,
+    // leaving nothing pending or locked.
+    void closingInEditWhoseStoreIsRefusedStaysOpen()
     {
         const QString p = shop(true);
         Form2 *f = editFirst(p, u"Annie"_s);
         OtherUser holder(databaseOf(p), true);
         QCOMPARE(holder.run(u"hold IMMEDIATE"_s), u"ok"_s);
-        const QString question = u"The changes to this record could not be stored. Close the form and lose them?\n\n"_s
-                                 + lockWords(u"change"_s, databaseOf(p));
-        m_dialogs->answer(rt::vbNo);
+        const QString question =
+            u"The changes made in EDIT mode have not been saved. Save them before the form closes?"_s;
+        const QString refused = u"The changes to this record could not be stored, so the form stays in EDIT mode "
+                                "with them.\n\n"_s
+                                + lockWords(u"change"_s, databaseOf(p));
+        m_dialogs->answer(rt::vbYes);
         QVERIFY(!f->close());
-        QCOMPARE(m_dialogs->messages(), QStringList({question}));
-        QCOMPARE(m_dialogs->shown.at(0).style, int(rt::vbYesNo));
+        QCOMPARE(m_dialogs->messages(), QStringList({question, refused}));
+        QCOMPARE(m_dialogs->shown.at(0).style, int(rt::vbYesNoCancel));
         QCOMPARE(panels(f).at(2), u"EDIT"_s);
         QCOMPARE(f->textb1(1)->Text(), u"Annie"_s);
         QVERIFY(dao::DBEngine::inTransaction());
 
-        m_dialogs->answer(rt::vbYes);
+        m_dialogs->answer(rt::vbNo);
         QVERIFY(f->close());
-        QCOMPARE(m_dialogs->messages(), QStringList({question, question}));
+        QCOMPARE(m_dialogs->messages(), QStringList({question, refused, question}));
         QVERIFY(!dao::DBEngine::inTransaction());
         QCOMPARE(holder.run(u"release"_s), u"ok"_s);
         QCOMPARE(table(p), named({{1, u"Ann"_s}, {2, u"Bob"_s}, {3, u"Cy"_s}}));

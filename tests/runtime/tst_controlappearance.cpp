@@ -91,7 +91,10 @@ private slots:
         // The canvas's picker shows the format of the system's settings.
         const QString system = QLocale().dateFormat(QLocale::ShortFormat);
         const QString written = QDate(2025, 5, 3).toString(system);
-        QTest::newRow("the system's format") << system << written << QDate::fromString(written, system);
+        // A two-digit year reads in the window 1930-2029 there too.
+        QTest::newRow("the system's format") << system << written << QDate(2025, 5, 3);
+        QTest::newRow("a two-digit year, the month first") << "M/d/yy" << "5/3/25" << QDate(2025, 5, 3);
+        QTest::newRow("a two-digit year of 30") << "dd.MM.yy" << "03.05.30" << QDate(1930, 5, 3);
     }
 
     void aDateTypedWithSeparators()
