@@ -22,10 +22,8 @@ using namespace Qt::StringLiterals;
 using namespace Module1;
 
 namespace {
-const QString firstQuestion =
-    QStringLiteral("Is this a new database application? (answer NO if it is an update to an existing one)");
-const QString secondQuestion = QStringLiteral(
-    " Do you want to maintain the data on your clients systems when they are updated with this new version?");
+using designs::firstQuestion;
+using designs::secondQuestion;
 
 QString recordsQuestion(const QString &path, const QString &records)
 {
@@ -167,22 +165,25 @@ private slots:
     // changed, Yes to all builds the new, empty database.
     void recordsAreAskedAbout_data()
     {
+        QTest::addColumn<bool>("update");   // No, No to Create's questions: an update that keeps no data
         QTest::addColumn<int>("inFolder");  // records in database/clients.mdb
         QTest::addColumn<int>("beside");    // records in the one beside the project
         QTest::addColumn<QList<int>>("replies"); // to the questions about records
         QTest::addColumn<bool>("built");
 
-        QTest::newRow("11 records, No") << 11 << 0 << QList<int>{rt::vbNo} << false;
-        QTest::newRow("11 records, Yes") << 11 << 0 << QList<int>{rt::vbYes} << true;
-        QTest::newRow("1 record, No") << 1 << 0 << QList<int>{rt::vbNo} << false;
-        QTest::newRow("beside the project, No") << 0 << 3 << QList<int>{rt::vbNo} << false;
-        QTest::newRow("beside the project, Yes") << 0 << 3 << QList<int>{rt::vbYes} << true;
-        QTest::newRow("both, No to the first") << 11 << 3 << QList<int>{rt::vbNo} << false;
-        QTest::newRow("both, Yes then No") << 11 << 3 << QList<int>{rt::vbYes, rt::vbNo} << false;
-        QTest::newRow("both, Yes to both") << 11 << 3 << QList<int>{rt::vbYes, rt::vbYes} << true;
+        QTest::newRow("11 records, No") << false << 11 << 0 << QList<int>{rt::vbNo} << false;
+        QTest::newRow("11 records, Yes") << false << 11 << 0 << QList<int>{rt::vbYes} << true;
+        QTest::newRow("1 record, No") << false << 1 << 0 << QList<int>{rt::vbNo} << false;
+        QTest::newRow("beside the project, No") << false << 0 << 3 << QList<int>{rt::vbNo} << false;
+        QTest::newRow("beside the project, Yes") << false << 0 << 3 << QList<int>{rt::vbYes} << true;
+        QTest::newRow("both, No to the first") << false << 11 << 3 << QList<int>{rt::vbNo} << false;
+        QTest::newRow("both, Yes then No") << false << 11 << 3 << QList<int>{rt::vbYes, rt::vbNo} << false;
+        QTest::newRow("both, Yes to both") << false << 11 << 3 << QList<int>{rt::vbYes, rt::vbYes} << true;
+        QTest::newRow("an update that keeps no data, No") << true << 11 << 0 << QList<int>{rt::vbNo} << false;
     }
     void recordsAreAskedAbout()
     {
+        QFETCH(bool, update);
         QFETCH(int, inFolder);
         QFETCH(int, beside);
         QFETCH(QList<int>, replies);
@@ -194,7 +195,8 @@ private slots:
         const QStringList before = everyFile({app->file(QString()), projects->path()});
         designs::addTextbox(*canvas, 2, QStringLiteral("Phone"));
 
-        create(QList<int>{rt::vbYes} + replies, project());
+        const QList<int> mode = update ? QList<int>{rt::vbNo, rt::vbNo} : QList<int>{rt::vbYes};
+        create(mode + replies, project());
 
         const auto count = [](int n) { return n == 1 ? u"1 record"_s : QStringLiteral("%1 records").arg(n); };
         QStringList questions;
@@ -203,7 +205,10 @@ private slots:
         if (inFolder)
             questions << recordsQuestion(inDatabaseFolder(), count(inFolder));
         questions = questions.mid(0, replies.size());
-        QStringList expected = QStringList{firstQuestion} + questions;
+        QStringList expected = QStringList{firstQuestion};
+        if (update)
+            expected << secondQuestion;
+        expected += questions;
         if (built)
             expected << designfiles::packageSuccessMessage(u"clients"_s);
         QCOMPARE(answers->messages(), expected);
