@@ -53,8 +53,9 @@ int kindcount(controlkind kind)
 }
 
 // The condition one element gives on its field, "" when it is not filled.
-// Typed texts become Jet literals that match themselves (quotes doubled,
-// wildcards bracketed); the translation binds them as values.
+// A typed text is a Jet pattern, its wildcards working as the help says, in
+// a literal whose quotes are doubled (so nothing typed can end it); the
+// translation binds it as a value.
 QString condition(controlkind kind, const rt::Control &c)
 {
     const QString field = QLatin1Char('[') + c.DataField + QLatin1Char(']');
@@ -66,12 +67,12 @@ QString condition(controlkind kind, const rt::Control &c)
     case controlkind::combobox:
         if (c.Text().isEmpty())
             return {};
-        return like(JetSelect::literalPattern(c.Text()) + QLatin1Char('*'));
+        return like(c.Text() + QLatin1Char('*'));
     case controlkind::multilinetext:
     case controlkind::listbox:
         if (c.Text().isEmpty())
             return {};
-        return like(QLatin1Char('*') + JetSelect::literalPattern(c.Text()) + QLatin1Char('*'));
+        return like(QLatin1Char('*') + c.Text() + QLatin1Char('*'));
     case controlkind::checkbox:
         // Unticked and grey ask for nothing: no criterion can ask for false.
         return c.Value() == 1 ? field + QStringLiteral(" = -1") : QString();
@@ -83,9 +84,23 @@ QString condition(controlkind kind, const rt::Control &c)
         const QDateTime d = c.dateValue();
         if (!d.isValid())
             return {};
-        return like(JetSelect::literalPattern(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).left(10))
-                    + QLatin1Char('*'));
+        return like(d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).left(10) + QLatin1Char('*'));
     }
+    default:
+        return {};
+    }
+}
+
+// Why the engine cannot read the pattern of what was typed into a text
+// element (an unclosed `[`), "" when it can or the element takes no text.
+QString typedPatternProblem(controlkind kind, const rt::Control &c)
+{
+    switch (kind) {
+    case controlkind::textbox:
+    case controlkind::combobox:
+    case controlkind::multilinetext:
+    case controlkind::listbox:
+        return JetSelect::patternProblem(c.Text());
     default:
         return {};
     }
@@ -123,6 +138,9 @@ Result<QString> Form2::querycriteria()
             // It stops only a search that asks something of its control.
             if (c->DataField.contains(QLatin1Char(']')))
                 return fail(QStringLiteral("The field name \"%1\" cannot be used in a search.").arg(c->DataField));
+            if (const QString problem = typedPatternProblem(kind->kind, *c); !problem.isEmpty())
+                return fail(QStringLiteral("The text typed in %1, %2, cannot be searched for: %3.")
+                                .arg(c->DataField, c->Text(), problem));
             conditions.append(cond);
         }
     }

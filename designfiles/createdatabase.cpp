@@ -19,6 +19,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Module1;
 
@@ -151,6 +156,57 @@ QString databaseInUse(const QStringList &paths)
     return {};
 }
 
+QString recordsQuestion(const QString &path, int records)
+{
+    return QStringLiteral("The database %1 holds %2. A new database application starts without them, so they will "
+                          "be gone. Replace it?")
+        .arg(path, records == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(records));
+}
+
+// The records in table1 of the database at `path`: 0 when there is no such
+// file, or no database or table1 there whose records could be lost. Read
+// through a read-only connection of its own, so that asking leaves the file
+// byte for byte as it was. No one else has the file open by now (see
+// databaseInUse), and what a killed program left in a log is folded in.
+int recordsHeld(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return 0;
+    static int next = 0;
+    const QString name = QStringLiteral("krv-create-count-%1").arg(++next);
+    int count = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT count(*) FROM table1")) && query.next())
+                count = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
+}
+
+// Create "new" starts the database without records: asked, with No as the
+// default, for each database it would replace that holds some. True when
+// the user said No to one of them.
+bool recordsKept(const QStringList &paths)
+{
+    QStringList asked;
+    for (const QString &p : paths) {
+        if (std::any_of(asked.cbegin(), asked.cend(), [&](const QString &a) { return safefile::sameFile(a, p); }))
+            continue;
+        asked << p;
+        if (const int records = recordsHeld(p); records > 0
+            && rt::MsgBox(recordsQuestion(p, records), rt::vbYesNo | rt::vbDefaultButton2) != rt::vbYes)
+            return true;
+    }
+    return false;
+}
+
 
 } // namespace
 
@@ -232,10 +288,15 @@ void createdatabase(Form1 &f)
     // Checked once the name is chosen and before anything is written, so
     // that a refusal leaves the design, its files and the database as they were.
     const SaveResult saved = saveas(f, [](const QString &path, const QString &title) {
-        const QString refusal = databaseInUse(databasesReplaced(path, title));
-        if (!refusal.isEmpty())
+        const QStringList replaced = databasesReplaced(path, title);
+        const QString refusal = databaseInUse(replaced);
+        if (!refusal.isEmpty()) {
             rt::MsgBox(refusal);
-        return !refusal.isEmpty();
+            return true;
+        }
+        // The one beside the project and the one in the database folder;
+        // the package's copy is only ever a built, empty one.
+        return createmode == 1 && recordsKept(replaced.mid(0, 2));
     });
     if (saved == SaveResult::Refused) {
         f.setMousePointer(0);

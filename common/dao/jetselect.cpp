@@ -387,8 +387,11 @@ Result<> JetSelect::toSql(const QList<JetCondition> &conditions, const QString &
                     return failed(context, QStringLiteral("the table '%1' has no field '%2'").arg(table, o.text));
                 sides[i] = quoteIdentifier(column);
             } else if (i == 1 && c.op == JetCondition::Like) {
+                // Refused here in words, rather than by SQLite at the first row.
+                if (const QString problem = patternProblem(o.text); !problem.isEmpty())
+                    return failed(context, problem);
                 sides[i] = QStringLiteral("?");
-                values->append(likePattern(o.text));
+                values->append(o.text);
             } else {
                 sides[i] = QStringLiteral("?");
                 values->append(o.kind == JetOperand::Text ? QVariant(o.text) : o.number);
@@ -405,7 +408,11 @@ Result<> JetSelect::toSql(const QList<JetCondition> &conditions, const QString &
             parts.append(QStringLiteral("(%1 <> %2 COLLATE %3)").arg(sides[0], sides[1], collate));
             break;
         case JetCondition::Like:
-            parts.append(QStringLiteral("(%1 LIKE %2 ESCAPE '\\')").arg(sides[0], sides[1]));
+            // The function takes the pattern first: so do the bound values
+            // when the other side is one too.
+            if (c.left.kind != JetOperand::Field)
+                values->swapItemsAt(values->size() - 2, values->size() - 1);
+            parts.append(QStringLiteral("(%1(%2, %3))").arg(QLatin1String(jetLikeFunctionName), sides[1], sides[0]));
             break;
         }
     }
@@ -413,33 +420,9 @@ Result<> JetSelect::toSql(const QList<JetCondition> &conditions, const QString &
     return {};
 }
 
-QString JetSelect::likePattern(const QString &jetPattern)
+QString JetSelect::patternProblem(const QString &jetPattern)
 {
-    QString out;
-    out.reserve(jetPattern.size() + 8);
-    for (qsizetype i = 0; i < jetPattern.size(); ++i) {
-        const QChar c = jetPattern.at(i);
-        // Jet's way of writing a wildcard or a bracket as itself: the one
-        // character in brackets, [*], [?], [#] or [[].
-        if (c == QLatin1Char('[') && i + 2 < jetPattern.size() && jetPattern.at(i + 2) == QLatin1Char(']')
-            && QStringView(u"*?#[").contains(jetPattern.at(i + 1))) {
-            out += jetPattern.at(i + 1);
-            i += 2;
-            continue;
-        }
-        switch (c.unicode()) {
-        case '*': out += QLatin1Char('%'); break;
-        case '?': out += QLatin1Char('_'); break;
-        case '%':
-        case '_':
-        case '\\':
-            out += QLatin1Char('\\');
-            out += c;
-            break;
-        default: out += c; break;
-        }
-    }
-    return out;
+    return jetLikeProblem(jetPattern);
 }
 
 QString JetSelect::quoted(const QString &text)
@@ -447,22 +430,6 @@ QString JetSelect::quoted(const QString &text)
     QString doubled = text;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
-}
-
-QString JetSelect::literalPattern(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('[')) {
-            out += QLatin1Char('[');
-            out += c;
-            out += QLatin1Char(']');
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace dao

@@ -36,10 +36,11 @@ struct JetCondition
 //
 // Keywords in any letter case; a doubled quote inside a text stands for one.
 // Jet's comparisons ignore letter case, and so do the translated ones, for
-// every letter (likefold.h). In a LIKE pattern `*` is any run of characters
-// and `?` one character; `[*]`, `[?]`, `[#]` and `[[]` stand for the
-// character in brackets; every other character, `%` and `_` among them,
-// matches only itself.
+// every letter (likefold.h). A LIKE pattern is read as Jet reads it: `*` any
+// run of characters, `?` one character, `#` one digit, `[...]` one character
+// of a set (`[a-z]`, `[!0-9]`; `[*]`, `[?]`, `[#]` and `[[]` the character in
+// brackets); every other character, `%` and `_` among them, matches only
+// itself. A pattern that cannot be read (an unclosed `[`) is refused.
 //
 // Anything else is refused with a message; no part of the text ever reaches
 // SQLite as SQL. Names are checked against the table's fields and quoted,
@@ -60,16 +61,13 @@ public:
                         const QStringList &columns, const QString &context, QString *sql,
                         QVariantList *values);
 
-    // A Jet LIKE pattern as an SQLite LIKE pattern with ESCAPE '\'.
-    static QString likePattern(const QString &jetPattern);
+    // Why a Jet LIKE pattern cannot be read (an unclosed `[`, a range that
+    // runs backwards), in words for the user who typed it; "" when it can.
+    static QString patternProblem(const QString &jetPattern);
 
     // A text as a Jet string literal: in single quotes, each quote doubled,
     // so that nothing in it can end the literal.
     static QString quoted(const QString &text);
-    // The Jet LIKE pattern that matches `text` itself: its wildcards and
-    // brackets written in brackets ([*], [?], [#], [[]), so that a typed
-    // "a*b" finds "a*b" only.
-    static QString literalPattern(const QString &text);
 
     static QString selectContext(const QString &text);
     static QString criteriaContext(const QString &text);

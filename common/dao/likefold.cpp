@@ -1,6 +1,8 @@
 #include "likefold.h"
 
+#include <QByteArray>
 #include <QChar>
+#include <QString>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -19,14 +21,18 @@
 // ASCII character is folded through a table, any other is decoded and folded
 // by Qt's Unicode tables. A pattern is compiled once per statement, and a
 // search for its next part scans bytes (strcspn) rather than characters.
+// SQLite's patterns and Jet's compile to the same items, so both are matched
+// by the one matcher, and a Jet pattern without sets costs what SQLite's does.
 
 namespace dao {
 
 namespace {
 
 // Pattern items besides folded characters.
-constexpr char32_t anyRun = 0xFFFFFFFFu; // `%`: any run of characters
-constexpr char32_t anyOne = 0xFFFFFFFEu; // `_`: one character
+constexpr char32_t anyRun = 0xFFFFFFFFu;   // `%`, Jet's `*`: any run of characters
+constexpr char32_t anyOne = 0xFFFFFFFEu;   // `_`, Jet's `?`: one character
+constexpr char32_t anyDigit = 0xFFFFFFFDu; // Jet's `#`: one digit, 0 to 9
+constexpr char32_t setItem = 0x80000000u;  // Jet's `[...]`: setItem | the set's index
 // A byte that is not valid UTF-8 stands for itself, outside Unicode's range,
 // so that it matches only the same byte.
 constexpr char32_t badByte = 0x40000000u;
@@ -147,40 +153,170 @@ std::string firstBytes(char32_t f)
     return bytes;
 }
 
+// An item that is one folded character (every other item lies above these).
+inline bool isPlain(char32_t item)
+{
+    return item < setItem;
+}
+
+enum class Syntax { sqlite, jet };
+
+// One of Jet's sets, `[a-z0-9_]` or `[!xyz]`: ranges of characters, a single
+// character being a range of one. Letter case is ignored as everywhere: a
+// character is in a range when it lies there as it is or folded.
+struct CharSet
+{
+    struct Range
+    {
+        char32_t low, high, foldedLow, foldedHigh;
+    };
+    bool negated = false;
+    std::vector<Range> ranges;
+
+    bool holds(char32_t c, char32_t folded) const
+    {
+        bool in = false;
+        for (const Range &r : ranges) {
+            if ((c >= r.low && c <= r.high) || (folded >= r.foldedLow && folded <= r.foldedHigh)) {
+                in = true;
+                break;
+            }
+        }
+        return in != negated;
+    }
+};
+
+// What keeps a Jet pattern from being read.
+struct JetProblem
+{
+    enum Kind { none, unclosedSet, backwardRange };
+    Kind kind = none;
+    char32_t from = 0; // the range that runs backwards
+    char32_t to = 0;
+};
+
 // A LIKE pattern made ready for matching: its characters folded, its
 // wildcards as items, its escapes taken out.
 struct Pattern
 {
     std::string source;
+    Syntax syntax = Syntax::sqlite;
     bool hasEscape = false;
     char32_t escape = 0;
     bool matchesNothing = false; // it ends in an escape with nothing to escape
+    JetProblem problem;          // a Jet pattern that cannot be read
     std::vector<char32_t> items;
+    std::vector<CharSet> sets;
     // For an item that follows a run: the bytes a text must hold where the
     // rest can begin ("" for a wildcard).
     std::vector<std::string> startBytes;
 
-    bool isFor(const unsigned char *text, size_t bytes, bool withEscape, char32_t esc) const
+    bool isFor(Syntax s, const unsigned char *text, size_t bytes, bool withEscape, char32_t esc) const
     {
-        return hasEscape == withEscape && (!withEscape || escape == esc) && source.size() == bytes
-            && std::memcmp(source.data(), text, bytes) == 0;
+        return keptFor(s, bytes, withEscape, esc) && std::memcmp(source.data(), text, bytes) == 0;
     }
     // SQLite drops the kept form as soon as the pattern argument changes, so
     // a kept form was made from this very pattern; only the escape, which
     // is an argument of its own, can differ from the one it was made with.
-    bool keptFor(size_t bytes, bool withEscape, char32_t esc) const
+    bool keptFor(Syntax s, size_t bytes, bool withEscape, char32_t esc) const
     {
-        return hasEscape == withEscape && (!withEscape || escape == esc) && source.size() == bytes;
+        return syntax == s && hasEscape == withEscape && (!withEscape || escape == esc) && source.size() == bytes;
     }
 };
 
-void compile(Pattern *p, const unsigned char *text, size_t bytes, bool withEscape, char32_t esc)
+// For an item that follows a run: where a text can hold it (see startBytes).
+void findStartBytes(Pattern *p)
+{
+    p->startBytes.assign(p->items.size(), std::string());
+    for (size_t i = 1; i < p->items.size(); ++i) {
+        if (p->items[i - 1] == anyRun && isPlain(p->items[i]))
+            p->startBytes[i] = firstBytes(p->items[i]);
+    }
+}
+
+// Jet's pattern: `*` any run, `?` one character, `#` one digit, `[...]` one
+// character of a set (`!` first: one not in it; `a-z` a range; `-` first or
+// last, and `*`, `?`, `#`, `[` inside, stand for themselves), `[]` nothing.
+// Every other character, `]`, `%` and `_` among them, is itself.
+void compileJet(Pattern *p, const unsigned char *text, size_t bytes)
+{
+    size_t pos = 0;
+    while (pos < bytes) {
+        const char32_t c = decode(text, bytes, &pos);
+        if (c == '*') {
+            if (p->items.empty() || p->items.back() != anyRun)
+                p->items.push_back(anyRun);
+        } else if (c == '?') {
+            p->items.push_back(anyOne);
+        } else if (c == '#') {
+            p->items.push_back(anyDigit);
+        } else if (c == '[') {
+            std::vector<char32_t> chars;
+            bool closed = false;
+            while (pos < bytes) {
+                const char32_t d = decode(text, bytes, &pos);
+                if (d == ']') {
+                    closed = true;
+                    break;
+                }
+                chars.push_back(d);
+            }
+            if (!closed) {
+                p->problem.kind = JetProblem::unclosedSet;
+                return;
+            }
+            if (chars.empty())
+                continue;
+            CharSet set;
+            size_t i = 0;
+            // A lone `!` in brackets is the character itself, as `[*]` is.
+            if (chars[0] == '!' && chars.size() > 1) {
+                set.negated = true;
+                i = 1;
+            }
+            while (i < chars.size()) {
+                char32_t low = chars[i];
+                char32_t high = low;
+                if (i + 2 < chars.size() && chars[i + 1] == '-') {
+                    high = chars[i + 2];
+                    if (high < low) {
+                        p->problem = {JetProblem::backwardRange, low, high};
+                        return;
+                    }
+                    i += 3;
+                } else {
+                    ++i;
+                }
+                set.ranges.push_back({low, high, fold(low), fold(high)});
+            }
+            // One character in brackets is a plain character, matched as fast.
+            if (!set.negated && set.ranges.size() == 1 && set.ranges[0].low == set.ranges[0].high) {
+                p->items.push_back(set.ranges[0].foldedLow);
+            } else {
+                p->items.push_back(setItem | char32_t(p->sets.size()));
+                p->sets.push_back(std::move(set));
+            }
+        } else {
+            p->items.push_back(fold(c));
+        }
+    }
+}
+
+void compile(Pattern *p, Syntax syntax, const unsigned char *text, size_t bytes, bool withEscape, char32_t esc)
 {
     p->source.assign(reinterpret_cast<const char *>(text), bytes);
+    p->syntax = syntax;
     p->hasEscape = withEscape;
     p->escape = esc;
     p->matchesNothing = false;
+    p->problem = {};
     p->items.clear();
+    p->sets.clear();
+    if (syntax == Syntax::jet) {
+        compileJet(p, text, bytes);
+        findStartBytes(p);
+        return;
+    }
     size_t pos = 0;
     while (pos < bytes) {
         const char32_t c = decode(text, bytes, &pos);
@@ -201,11 +337,7 @@ void compile(Pattern *p, const unsigned char *text, size_t bytes, bool withEscap
             p->items.push_back(fold(c));
         }
     }
-    p->startBytes.assign(p->items.size(), std::string());
-    for (size_t i = 1; i < p->items.size(); ++i) {
-        if (p->items[i - 1] == anyRun && p->items[i] != anyRun && p->items[i] != anyOne)
-            p->startBytes[i] = firstBytes(p->items[i]);
-    }
+    findStartBytes(p);
 }
 
 // The first place from `pos` on where the text holds one of `bytes`; `n`
@@ -221,6 +353,20 @@ size_t skipTo(const unsigned char *s, size_t n, size_t pos, const std::string &b
         break;
     }
     return pos < n ? pos : n;
+}
+
+// Whether the character of `s` at `pos` (folded: `folded`) is one that
+// Jet's `#` or a set (`item`) stands for.
+bool wildcardMatches(const Pattern &pattern, char32_t item, const unsigned char *s, size_t n, size_t pos,
+                     char32_t folded)
+{
+    if (item == anyDigit)
+        return s[pos] >= '0' && s[pos] <= '9';
+    if (item == anyRun || item == anyOne)
+        return false; // handled by the caller
+    size_t at = pos;
+    const char32_t c = decode(s, n, &at);
+    return pattern.sets[item & ~setItem].holds(c, folded);
 }
 
 // Matches the folded characters of `s` against the pattern's items. Only
@@ -251,7 +397,7 @@ bool matches(const Pattern &pattern, const unsigned char *s, size_t n)
             break;
         size_t next = pos;
         const char32_t c = readFolded(s, n, &next);
-        if (p < np && (pat[p] == c || pat[p] == anyOne)) {
+        if (p < np && (pat[p] == c || pat[p] == anyOne || (!isPlain(pat[p]) && wildcardMatches(pattern, pat[p], s, n, pos, c)))) {
             ++p;
             pos = next;
             continue;
@@ -277,8 +423,26 @@ void destroyPattern(void *p)
     delete static_cast<Pattern *>(p);
 }
 
-// like(pattern, text [, escape]): what `text LIKE pattern [ESCAPE escape]` calls.
-void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// The reason a Jet pattern cannot be read, in words for its user.
+QString problemText(const JetProblem &problem)
+{
+    switch (problem.kind) {
+    case JetProblem::unclosedSet:
+        return QStringLiteral("a [ starts a set of characters, such as [abc], and needs a ] to close it; to find a [ "
+                              "itself, write [[]");
+    case JetProblem::backwardRange:
+        return QStringLiteral("the range %1-%2 runs backwards: a range in brackets goes from the lower character to "
+                              "the higher, as in [a-z]")
+            .arg(QString::fromUcs4(&problem.from, 1), QString::fromUcs4(&problem.to, 1));
+    case JetProblem::none:
+        break;
+    }
+    return {};
+}
+
+// What `text LIKE pattern [ESCAPE escape]` calls, like(pattern, text [,
+// escape]), and jetlike(pattern, text) for a Jet pattern.
+void matchFunction(sqlite3_context *ctx, Syntax syntax, int argc, sqlite3_value **argv)
 {
     const unsigned char *patternText = sqlite3_value_text(argv[0]);
     const size_t patternBytes = size_t(sqlite3_value_bytes(argv[0]));
@@ -309,27 +473,45 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     // check when it was compiled.
     std::unique_ptr<Pattern> local;
     const Pattern *pattern = static_cast<const Pattern *>(sqlite3_get_auxdata(ctx, 0));
-    if (!pattern || !pattern->keptFor(patternBytes, withEscape, escape)) {
+    if (!pattern || !pattern->keptFor(syntax, patternBytes, withEscape, escape)) {
         if (patternBytes
             > size_t(sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1))) {
             sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
             return;
         }
         auto *fresh = new Pattern;
-        compile(fresh, patternText, patternBytes, withEscape, escape);
+        compile(fresh, syntax, patternText, patternBytes, withEscape, escape);
         sqlite3_set_auxdata(ctx, 0, fresh, destroyPattern);
         pattern = static_cast<const Pattern *>(sqlite3_get_auxdata(ctx, 0));
-        if (!pattern || !pattern->isFor(patternText, patternBytes, withEscape, escape)) { // SQLite could not keep it
+        if (!pattern || !pattern->isFor(syntax, patternText, patternBytes, withEscape, escape)) { // SQLite could not keep it
             local = std::make_unique<Pattern>();
-            compile(local.get(), patternText, patternBytes, withEscape, escape);
+            compile(local.get(), syntax, patternText, patternBytes, withEscape, escape);
             pattern = local.get();
         }
+    }
+    if (pattern->problem.kind != JetProblem::none) {
+        const QByteArray why = QStringLiteral("Cannot use the LIKE pattern '%1': %2")
+                                   .arg(QString::fromUtf8(reinterpret_cast<const char *>(patternText), qsizetype(patternBytes)),
+                                        problemText(pattern->problem))
+                                   .toUtf8();
+        sqlite3_result_error(ctx, why.constData(), int(why.size()));
+        return;
     }
     if (pattern->matchesNothing) {
         sqlite3_result_int(ctx, 0);
         return;
     }
     sqlite3_result_int(ctx, matches(*pattern, text, textBytes) ? 1 : 0);
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    matchFunction(ctx, Syntax::sqlite, argc, argv);
+}
+
+void jetLikeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    matchFunction(ctx, Syntax::jet, argc, argv);
 }
 
 int foldCompare(void *, int n1, const void *v1, int n2, const void *v2)
@@ -362,6 +544,14 @@ int foldCompare(void *, int n1, const void *v1, int n2, const void *v2)
 
 } // namespace
 
+QString jetLikeProblem(const QString &pattern)
+{
+    const QByteArray bytes = pattern.toUtf8();
+    Pattern p;
+    compile(&p, Syntax::jet, reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()), false, 0);
+    return problemText(p.problem);
+}
+
 Result<> installCaseFolding(const QSqlDatabase &db)
 {
     sqlite3 *handle = nullptr;
@@ -383,6 +573,10 @@ Result<> installCaseFolding(const QSqlDatabase &db)
             != SQLITE_OK)
             return failed(QString::fromUtf8(sqlite3_errmsg(handle)));
     }
+    if (sqlite3_create_function_v2(handle, jetLikeFunctionName, 2, flags, nullptr, jetLikeFunction, nullptr, nullptr,
+                                   nullptr)
+        != SQLITE_OK)
+        return failed(QString::fromUtf8(sqlite3_errmsg(handle)));
     if (sqlite3_create_collation_v2(handle, foldCollation, SQLITE_UTF8, nullptr, foldCompare, nullptr) != SQLITE_OK)
         return failed(QString::fromUtf8(sqlite3_errmsg(handle)));
     return {};

@@ -75,11 +75,17 @@ int showMessageBox(const QString &text, int style, const QString &title, const Q
     row->addStretch();
     layout->addLayout(row);
     int result = vbCancel;
-    auto add = [&](const QString &caption, int code, bool isDefault) {
+    const int defaultButton = (style & vbDefaultButton2) ? 2 : 1;
+    int added = 0;
+    auto add = [&](const QString &caption, int code) {
+        const bool isDefault = ++added == defaultButton;
         auto *b = new QPushButton(caption, &box);
         b->setDefault(isDefault);
         b->setAutoDefault(isDefault);
         row->addWidget(b);
+        // Space, as Enter, answers with the default.
+        if (isDefault)
+            b->setFocus();
         QObject::connect(b, &QPushButton::clicked, &box, [&, code] {
             result = code;
             box.accept();
@@ -88,20 +94,20 @@ int showMessageBox(const QString &text, int style, const QString &title, const Q
     };
     switch (buttons) {
     case vbOKCancel:
-        add(QObject::tr("OK"), vbOK, true);
-        add(QObject::tr("Cancel"), vbCancel, false);
+        add(QObject::tr("OK"), vbOK);
+        add(QObject::tr("Cancel"), vbCancel);
         break;
     case vbYesNoCancel:
-        add(QObject::tr("&Yes"), vbYes, true);
-        add(QObject::tr("&No"), vbNo, false);
-        add(QObject::tr("Cancel"), vbCancel, false);
+        add(QObject::tr("&Yes"), vbYes);
+        add(QObject::tr("&No"), vbNo);
+        add(QObject::tr("Cancel"), vbCancel);
         break;
     case vbYesNo:
-        add(QObject::tr("&Yes"), vbYes, true);
-        add(QObject::tr("&No"), vbNo, false);
+        add(QObject::tr("&Yes"), vbYes);
+        add(QObject::tr("&No"), vbNo);
         break;
     default:
-        add(QObject::tr("OK"), vbOK, true);
+        add(QObject::tr("OK"), vbOK);
         break;
     }
     if (style & vbMsgBoxHelpButton) {

@@ -16,6 +16,9 @@ enum MsgBoxStyle {
     vbOKCancel = 1,
     vbYesNoCancel = 3,
     vbYesNo = 4,
+    // The second button (No of Yes and No) is the default, which Enter
+    // presses; without it the first is.
+    vbDefaultButton2 = 256,
     vbMsgBoxHelpButton = 16384,
 };
 enum MsgBoxResult {

@@ -22,8 +22,6 @@ private slots:
     void finds();
     void refuses_data();
     void refuses();
-    void likePattern_data();
-    void likePattern();
     void oddFieldNames();
 
 private:
@@ -79,6 +77,10 @@ void tst_jetselect::finds_data()
     QTest::newRow("underscore in contains") << "SELECT * FROM table1 WHERE Notes LIKE '*_*'" << "5";
     QTest::newRow("literal backslash") << "SELECT * FROM table1 WHERE Name LIKE 'a\\*'" << "10";
     QTest::newRow("one character") << "SELECT * FROM table1 WHERE Name LIKE '?bc'" << "1";
+    QTest::newRow("one digit") << "SELECT * FROM table1 WHERE Name LIKE '#0*'" << "4,5,6,7";
+    QTest::newRow("a set") << "SELECT * FROM table1 WHERE Name LIKE '[ax]b*'" << "1,2";
+    QTest::newRow("a range, negated") << "SELECT * FROM table1 WHERE Name LIKE '[!a-z]*'" << "4,5,6,7";
+    QTest::newRow("a text compared with a pattern") << "SELECT * FROM table1 WHERE 'abc' LIKE 'A?C' AND recnumber = 2" << "2";
     QTest::newRow("like without wildcard") << "SELECT * FROM table1 WHERE Name LIKE 'abc'" << "1";
     QTest::newRow("quote in text") << "SELECT * FROM table1 WHERE Name = 'O''Neill'" << "8";
     QTest::newRow("quote in pattern") << "SELECT * FROM table1 WHERE Name LIKE 'O''N*'" << "8";
@@ -154,6 +156,12 @@ void tst_jetselect::refuses_data()
     // SQLite would take a quoted unknown name for a text; here it is refused.
     QTest::newRow("unknown bracketed field") << "SELECT * FROM table1 WHERE [Name2] = 'Name2'"
                                              << "the table 'table1' has no field 'Name2'";
+    QTest::newRow("a pattern's set not closed")
+        << "SELECT * FROM table1 WHERE Name LIKE 'a[bc*'"
+        << "a [ starts a set of characters, such as [abc], and needs a ] to close it; to find a [ itself, write [[]";
+    QTest::newRow("a pattern's range backwards")
+        << "SELECT * FROM table1 WHERE Name LIKE '[9-0]'"
+        << "the range 9-0 runs backwards: a range in brackets goes from the lower character to the higher, as in [a-z]";
     QTest::newRow("sql comment") << "SELECT * FROM table1 WHERE Name = 'a' -- x" << "'-' is not expected here";
 }
 
@@ -166,28 +174,6 @@ void tst_jetselect::refuses()
     QVERIFY(!rs);
     QCOMPARE(status.error(), QStringLiteral("Cannot use the record source \"%1\": %2.").arg(source, reason));
     QCOMPARE(storedRecnumbers(m_path).size(), 10);
-}
-
-void tst_jetselect::likePattern_data()
-{
-    QTest::addColumn<QString>("jet");
-    QTest::addColumn<QString>("sqlite");
-    QTest::newRow("begins with") << "ab*" << "ab%";
-    QTest::newRow("contains") << "*ab*" << "%ab%";
-    QTest::newRow("one character") << "a?c" << "a_c";
-    QTest::newRow("percent") << "100%*" << "100\\%%";
-    QTest::newRow("underscore") << "a_b" << "a\\_b";
-    QTest::newRow("escape character") << "a\\b" << "a\\\\b";
-    QTest::newRow("hash and brackets stay") << "#[x]" << "#[x]";
-    QTest::newRow("bracketed wildcards are plain") << "[*][?][#][[]" << "*?#[";
-    QTest::newRow("bracketed percent stays bracketed") << "[%]" << "[\\%]";
-}
-
-void tst_jetselect::likePattern()
-{
-    QFETCH(QString, jet);
-    QFETCH(QString, sqlite);
-    QCOMPARE(JetSelect::likePattern(jet), sqlite);
 }
 
 void tst_jetselect::oddFieldNames()

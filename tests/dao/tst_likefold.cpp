@@ -34,8 +34,12 @@ private slots:
 
     void recordSources_data();
     void recordSources();
-    void typedTextFindsItself_data();
-    void typedTextFindsItself();
+    void typedTextIsAPattern_data();
+    void typedTextIsAPattern();
+    void jetLike_data();
+    void jetLike();
+    void jetLikeRefusesWhatItCannotRead_data();
+    void jetLikeRefusesWhatItCannotRead();
     void findFirst();
 
 private:
@@ -265,7 +269,9 @@ void tst_likefold::recordSources_data()
     QTest::newRow("bracketed question mark") << "Notes LIKE '*a[?]b*'" << "6";
     QTest::newRow("bracketed hash") << "Notes LIKE '[#]*'" << "11";
     QTest::newRow("bracketed bracket") << "Notes LIKE '[[]x]*'" << "10";
-    QTest::newRow("brackets around a letter stay") << "Notes LIKE '[x]*'" << "10";
+    QTest::newRow("brackets around a letter are the letter") << "Name LIKE '[X]*'" << "11";
+    QTest::newRow("a set") << "Name LIKE '[ax]*'" << "6,7,11";
+    QTest::newRow("a digit") << "Name LIKE '#0*'" << "8,9";
 }
 
 void tst_likefold::recordSources()
@@ -275,35 +281,132 @@ void tst_likefold::recordSources()
     QCOMPARE(found(QStringLiteral("SELECT * FROM table1 WHERE ") + where), records);
 }
 
-void tst_likefold::typedTextFindsItself_data()
+void tst_likefold::typedTextIsAPattern_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("records");
 
-    // What a user types is found as typed, whatever it holds; the literal
-    // is begins-with on Name and contains on Notes, as the query form makes them.
-    QTest::newRow("star") << "a*b" << "Name" << "6";
-    QTest::newRow("question mark") << "a?b" << "Notes" << "6";
+    // What a user types is a Jet pattern, begins-with on Name and contains
+    // on Notes, as the query form makes them: the wildcards work, every
+    // other character is itself, and a quote cannot end the literal.
+    QTest::newRow("star") << "a*b" << "Name" << "6,7";
+    QTest::newRow("question mark") << "a?b" << "Notes" << "6,8,9";
     QTest::newRow("percent") << "50%" << "Name" << "8";
+    QTest::newRow("percent is no wildcard") << "5%" << "Name" << "";
     QTest::newRow("underscore") << "a_b" << "Notes" << "8";
     QTest::newRow("quote") << "O'Neill" << "Name" << "10";
-    QTest::newRow("brackets") << "[x]" << "Notes" << "10";
-    QTest::newRow("hash") << "#1" << "Notes" << "11";
-    QTest::newRow("quote and bracket") << "'[" << "Name" << "";
+    QTest::newRow("quote cannot add a condition") << "x' OR '1'='1" << "Name" << "";
+    QTest::newRow("a set") << "[x]" << "Notes" << "9,10";
+    QTest::newRow("a bracket itself") << "[[]x]" << "Notes" << "10";
+    QTest::newRow("hash is a digit") << "#" << "Notes" << "11";
+    QTest::newRow("a hash itself") << "[#]1" << "Notes" << "11";
     QTest::newRow("umlaut, other case") << "müller" << "Name" << "1,2";
 }
 
-void tst_likefold::typedTextFindsItself()
+void tst_likefold::typedTextIsAPattern()
 {
     QFETCH(QString, typed);
     QFETCH(QString, field);
     QFETCH(QString, records);
-    const QString pattern = field == QLatin1String("Name") ? JetSelect::literalPattern(typed) + QLatin1Char('*')
-                                                           : QLatin1Char('*') + JetSelect::literalPattern(typed)
-                                                                 + QLatin1Char('*');
+    const QString pattern = field == QLatin1String("Name") ? typed + QLatin1Char('*')
+                                                           : QLatin1Char('*') + typed + QLatin1Char('*');
     const QString source = QStringLiteral("SELECT * FROM table1 WHERE [%1] LIKE %2").arg(field, JetSelect::quoted(pattern));
     QCOMPARE(found(source), records);
+}
+
+void tst_likefold::jetLike_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("matching");
+    QTest::addColumn<QStringList>("notMatching");
+
+    // The texts a pattern matches and some it does not, "|" between them
+    // ("" among them is the empty text; a null string, none at all).
+    const auto row = [](const char *name, const QString &pattern, const QString &yes, const QString &no) {
+        QTest::newRow(name) << pattern << yes.split(QLatin1Char('|'))
+                            << (no.isNull() ? QStringList() : no.split(QLatin1Char('|')));
+    };
+    row("star, any run", u"B*b"_s, u"Bob|Bb|bOB|Barb"_s, u"Bobby|Ob|B"_s);
+    row("star around", u"*o*"_s, u"Bob|o|OO|Otto"_s, u"Ann|ö|"_s);
+    row("star alone", u"*"_s, u"|anything|*"_s, QString());
+    row("star between", u"Car*2"_s, u"Car 12|car2|CAR-2"_s, u"Car 21|Car|ar2"_s);
+    row("stars run together", u"a**b"_s, u"ab|axxb"_s, u"a|ba"_s);
+    row("question mark, one character", u"?"_s, u"ü|a|?|*"_s, u"|ab"_s);
+    row("question marks", u"B??"_s, u"Bob|bü!"_s, u"Bo|Bobb"_s);
+    row("hash, one digit", u"#"_s, u"0|7|9"_s, u"x|#||12|٣"_s);
+    row("hash between", u"a#b"_s, u"a5b|A0B"_s, u"aab|a55b|ab"_s);
+    row("set", u"[abc]"_s, u"a|b|C"_s, u"d||ab|["_s);
+    row("range", u"[a-c]x"_s, u"ax|Bx|cX"_s, u"dx|x|-x"_s);
+    row("range in capitals", u"[A-C]"_s, u"b|B"_s, u"d|D"_s);
+    row("ranges together", u"[a-cx-z0-9]"_s, u"y|Z|5|b"_s, u"m|-|_"_s);
+    row("negated range", u"[!a-c]"_s, u"d|!|-|1"_s, u"b|B||de"_s);
+    row("negated set", u"a[!xy]"_s, u"ab|a!"_s, u"ax|aY|a"_s);
+    row("hyphen first", u"[-a]"_s, u"-|a|A"_s, u"b"_s);
+    row("hyphen last", u"[a-]"_s, u"-|a"_s, u"b"_s);
+    row("hyphen after negation", u"[!-]"_s, u"x|!"_s, u"-"_s);
+    row("star in brackets", u"a[*]b"_s, u"a*b"_s, u"axb|ab"_s);
+    row("question mark in brackets", u"[?]"_s, u"?"_s, u"x"_s);
+    row("hash in brackets", u"[#]"_s, u"#"_s, u"1|x"_s);
+    row("bracket in brackets", u"[[]x]"_s, u"[x]"_s, u"x]|[x"_s);
+    row("exclamation mark alone in brackets", u"[!]"_s, u"!"_s, u"x|"_s);
+    row("empty brackets are nothing", u"a[]b"_s, u"ab|AB"_s, u"a]b|a[]b"_s);
+    row("closing bracket alone", u"a]"_s, u"a]"_s, u"a"_s);
+    row("exclamation mark outside brackets", u"!a"_s, u"!a"_s, u"a|b"_s);
+    row("percent is itself", u"%"_s, u"%"_s, u"|abc"_s);
+    row("underscore is itself", u"a_b"_s, u"a_b|A_B"_s, u"axb|ab"_s);
+    row("backslash is itself", u"a\\b"_s, u"a\\b"_s, u"ab|a\\\\b"_s);
+    row("umlaut ignores case", u"*ü*"_s, u"MÜLLER|müller"_s, u"Mueller"_s);
+    row("range of umlauts", u"[ä-ü]"_s, u"Ö|ö|ü"_s, u"a|ÿ"_s);
+    row("greek range", u"[α-ω]*"_s, u"Σοφία|σ"_s, u"Sofia"_s);
+    row("kelvin sign in a set of k", u"[j-l]"_s, u"\u212A|K|k"_s, u"m"_s);
+    row("set after a run takes back", u"*[xy]z"_s, u"axqyz|xz|YZ"_s, u"axq|xzq"_s);
+    row("digit after a run", u"*#"_s, u"a1|12|7"_s, u"a1b|"_s);
+    row("every kind", u"a[L-P]#[!c-e]*"_s, u"aM5b|am5bzz"_s, u"aM5d|aQ5b|aMxb"_s);
+}
+
+void tst_likefold::jetLike()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, matching);
+    QFETCH(QStringList, notMatching);
+    const QString sql = QStringLiteral("SELECT %1(?, ?)").arg(QLatin1String(jetLikeFunctionName));
+    QCOMPARE(jetLikeProblem(pattern), QString());
+    for (const QString &text : matching)
+        QVERIFY2(eval(sql, {pattern, text}) == QVariant(1), qPrintable(u"matches "_s + text));
+    for (const QString &text : notMatching)
+        QVERIFY2(eval(sql, {pattern, text}) == QVariant(0), qPrintable(u"does not match "_s + text));
+    // Null in, null out, as LIKE gives.
+    QVERIFY(eval(sql, {pattern, QVariant()}).isNull());
+}
+
+void tst_likefold::jetLikeRefusesWhatItCannotRead_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("reason");
+    const QString unclosed = QStringLiteral(
+        "a [ starts a set of characters, such as [abc], and needs a ] to close it; to find a [ itself, write [[]");
+    QTest::newRow("a bracket alone") << "[" << unclosed;
+    QTest::newRow("an unclosed set") << "ab[cd*" << unclosed;
+    QTest::newRow("a second set unclosed") << "[a]b[" << unclosed;
+    QTest::newRow("a range backwards")
+        << "[z-a]*"
+        << "the range z-a runs backwards: a range in brackets goes from the lower character to the higher, as in [a-z]";
+    QTest::newRow("a range backwards among others")
+        << "[0-9Ü-Ä]"
+        << "the range Ü-Ä runs backwards: a range in brackets goes from the lower character to the higher, as in [a-z]";
+}
+
+void tst_likefold::jetLikeRefusesWhatItCannotRead()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, reason);
+    QCOMPARE(jetLikeProblem(pattern), reason);
+    QCOMPARE(JetSelect::patternProblem(pattern), reason);
+    // Handed to SQLite all the same, it is refused there in the same words.
+    QString error;
+    eval(QStringLiteral("SELECT %1(?, 'x')").arg(QLatin1String(jetLikeFunctionName)), {pattern}, &error);
+    QCOMPARE(error, QStringLiteral("Cannot use the LIKE pattern '%1': %2").arg(pattern, reason));
 }
 
 void tst_likefold::findFirst()

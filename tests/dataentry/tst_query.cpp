@@ -276,9 +276,18 @@ private slots:
         row("quote in contains", {u"mltext1(1)='s h"_s}, "5");
         row("percent is a percent", {u"textb1(1)=50%"_s}, "6");
         row("underscore is an underscore", {u"textb1(1)=a_b"_s}, "8");
-        row("star is a star", {u"textb1(1)=a*b"_s}, "10");
-        row("star in contains", {u"mltext1(1)=*"_s}, "10");
-        row("question mark is a question mark", {u"textb1(1)=a?b"_s}, "");
+        // What is typed is a pattern of the engine's LIKE: its wildcards work.
+        row("star inside, the names holding an o", {u"textb1(1)=*o*"_s}, "2,5,6");
+        row("star between", {u"textb1(2)=B*n"_s}, "1,2,3");
+        row("star alone, every note", {u"mltext1(1)=*"_s},
+            "1,2,3,4,5,6,7,8,9,10,11,12,13,14,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30");
+        row("star is any run", {u"textb1(1)=a*b"_s}, "1,2,8,9,10,11");
+        row("question mark is one character", {u"textb1(1)=a?b"_s}, "2,8,9,10");
+        row("hash is one digit", {u"textb1(1)=#0"_s}, "6,7");
+        row("a set", {u"textb1(1)=[cx]ab"_s}, "3,4");
+        row("a range, negated", {u"textb1(1)=[!a-z]"_s}, "6,7");
+        row("a star in brackets is a star", {u"textb1(1)=a[*]b"_s}, "10");
+        row("a wildcard in a drop-down", {u"comboxcombo(1)=?ed"_s}, "1,5");
         row("umlaut in any case", {u"textb1(1)=müller"_s}, "12,13");
         row("umlaut in a city", {u"textb1(2)=KÖ"_s}, "13");
         row("nothing met", {u"textb1(1)=zzz"_s}, "");
@@ -316,6 +325,57 @@ private slots:
         QVERIFY(f->datacontrol.ReadOnly);
         unloadForms();
         QCOMPARE(databaseBytes(mdb(QStringLiteral("people"))), before);
+    }
+
+    // A pattern the engine cannot read is told in words; the form stays in
+    // QUERY with what was typed, and a mended pattern then searches.
+    void aPatternTheEngineCannotRead_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString stays = QStringLiteral("The search could not be run, so the form stays in QUERY mode.\n\n");
+        QTest::newRow("an unclosed bracket")
+            << u"textb1"_s << 1 << u"ab[c"_s
+            << stays + u"The text typed in Name, ab[c, cannot be searched for: a [ starts a set of characters, such as "
+                        u"[abc], and needs a ] to close it; to find a [ itself, write [[]."_s;
+        QTest::newRow("a bracket alone in a long text")
+            << u"mltext1"_s << 1 << u"["_s
+            << stays + u"The text typed in Notes, [, cannot be searched for: a [ starts a set of characters, such as "
+                        u"[abc], and needs a ] to close it; to find a [ itself, write [[]."_s;
+        QTest::newRow("a range backwards")
+            << u"textb1"_s << 2 << u"[z-a]"_s
+            << stays + u"The text typed in City, [z-a], cannot be searched for: the range z-a runs backwards: a range "
+                        u"in brackets goes from the lower character to the higher, as in [a-z]."_s;
+    }
+
+    void aPatternTheEngineCannotRead()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Form2 *f = openRecords();
+        QVERIFY(press(f, QRY));
+        const QString blank = f->datacontrol.RecordSource;
+        fill(f, QStringLiteral("%1(%2)=%3").arg(array).arg(index).arg(typed));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({message}));
+        QCOMPARE(m_dialogs->shown.first().style, int(rt::vbOKOnly));
+        QCOMPARE(enabledButtons(f), criteriaButtons);
+        QCOMPARE(panels(f), QStringList({u"30"_s, u"30"_s, u"QUERY"_s}));
+        QCOMPARE(f->datacontrol.RecordSource, blank);
+        rt::Control *element = f->controlArray(array)->at(index);
+        QCOMPARE(element->Text(), typed);
+
+        // With the set closed, the search runs.
+        m_dialogs->clear();
+        element->setText(QString());
+        fill(f, QStringLiteral("textb1(1)=[ab]b"));
+        QVERIFY(press(f, Start));
+        QCOMPARE(m_dialogs->messages(), QStringList());
+        QCOMPARE(resultRecords(f), QStringLiteral("1,2"));
     }
 
     void startWithNothingFilled()

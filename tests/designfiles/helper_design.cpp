@@ -13,6 +13,11 @@
 
 namespace designs {
 
+const QString firstQuestion =
+    QStringLiteral("Is this a new database application? (answer NO if it is an update to an existing one)");
+const QString secondQuestion = QStringLiteral(
+    " Do you want to maintain the data on your clients systems when they are updated with this new version?");
+
 void resetState()
 {
     testsupport::resetProgramValues();

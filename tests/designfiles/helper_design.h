@@ -11,6 +11,10 @@ class Form1;
 // the tests compare.
 namespace designs {
 
+// Create's two questions, word for word.
+extern const QString firstQuestion;
+extern const QString secondQuestion;
+
 // Resets the program-wide state the file commands read and write.
 void resetState();
 

@@ -16,6 +16,7 @@
 #include "appfolder.h"
 #include "daofixture.h"
 #include "otheruser.h"
+#include "helper_design.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -40,10 +41,8 @@ const QString groupMessage = QStringLiteral(
     "Your database contains Option Buttons. You need to group them together in order for the selections to "
     "work correctly. Do this now by dragging a selection box around each 'group' of option buttons. When you "
     "have finished, click the 'Create' button again.");
-const QString firstQuestion =
-    QStringLiteral("Is this a new database application? (answer NO if it is an update to an existing one)");
-const QString secondQuestion = QStringLiteral(
-    " Do you want to maintain the data on your clients systems when they are updated with this new version?");
+using designs::firstQuestion;
+using designs::secondQuestion;
 const QString saveRefusal = QStringLiteral("Database will not be created unless you first Save your project");
 } // namespace
 

@@ -118,6 +118,34 @@ private slots:
         QVERIFY(stayedOpen);
     }
 
+    // Enter and Space answer with the default button: the first, or the
+    // second where the question asks for it.
+    void enterAndSpaceAnswerWithTheDefault_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Yes and No: Enter") << int(rt::vbYesNo) << int(Qt::Key_Return) << int(rt::vbYes);
+        QTest::newRow("No the default: Enter") << int(rt::vbYesNo | rt::vbDefaultButton2) << int(Qt::Key_Return)
+                                               << int(rt::vbNo);
+        QTest::newRow("No the default: Space") << int(rt::vbYesNo | rt::vbDefaultButton2) << int(Qt::Key_Space)
+                                               << int(rt::vbNo);
+        QTest::newRow("Yes, No, Cancel, No the default: Enter")
+            << int(rt::vbYesNoCancel | rt::vbDefaultButton2) << int(Qt::Key_Enter) << int(rt::vbNo);
+    }
+
+    void enterAndSpaceAnswerWithTheDefault()
+    {
+        QFETCH(int, style);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        whenShown([&](QDialog *box) {
+            QTRY_VERIFY(box->isActiveWindow());
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key(key));
+        });
+        QCOMPARE(rt::MsgBox(QStringLiteral("Replace it?"), style), result);
+    }
+
     // Where there is a Cancel, Esc and the close box are Cancel; a box with
     // OK alone takes them as OK.
     void escIsCancelWhereThereIsOne_data()
