@@ -71,7 +71,13 @@ Result<DatabaseCopy> databaseCopyOf(const QString &path)
     sqlite3_file *file = nullptr;
     unsigned char versions[2] = {0, 0};
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods) {
-        copy.sectorSize = std::max(512, file->pMethods->xSectorSize(file));
+        // The journal's sector as SQLite's pager takes it: 512 bytes where
+        // the file system overwrites powersafe (the default), otherwise
+        // what the file reports, within 512 and 64 KiB.
+        const int sector = file->pMethods->xSectorSize(file);
+        copy.sectorSize = sector < 32 ? 512 : std::min(sector, 65536);
+        if (file->pMethods->xDeviceCharacteristics(file) & SQLITE_IOCAP_POWERSAFE_OVERWRITE)
+            copy.sectorSize = 512;
         if (file->pMethods->xRead(file, versions, 2, 18) == SQLITE_OK)
             copy.logKind = versions[0] == 2 || versions[1] == 2;
     }

@@ -285,6 +285,13 @@ private slots:
         QVERIFY(press(f, tb::Quit));
         QCOMPARE(table(path).at(1), QVariantList({2, u"0"_s, QVariant(), u"0"_s}));
         QCOMPARE(m_dialogs->messages(), QStringList());
+
+        // A search asks nothing of it.
+        QVERIFY(press(f, tb::QRY));
+        click(f, 2);
+        QVERIFY(press(f, tb::Start));
+        QCOMPARE(m_dialogs->messages(), QStringList({u"There are no records matching your search criteria."_s}));
+        QVERIFY(press(f, tb::Ret));
     }
 };
 
