@@ -54,30 +54,17 @@ private:
 // The back-up's room check counts what the copies really write on the
 // target's volume, so that a back-up that cannot fit is refused before
 // anything is copied and one that fits is made.
-class tst_backuproom : public QObject
+class tst_backuproom : public EntryTest
 {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::AppFolder> m_app;
-    std::unique_ptr<rt::ScriptedDialogs> m_dialogs;
-
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<testsupport::AppFolder>();
-        m_dialogs = std::make_unique<rt::ScriptedDialogs>();
-        designfilepath.clear();
-        backupfiles.clear();
-        backupcount = 0;
-        resetcounts();
-    }
+    void init() { setUpCase(); }
 
     void cleanup()
     {
         selectfolderInstance::unload();
-        unloadForms();
-        m_dialogs.reset();
-        m_app.reset();
+        tearDownCase();
     }
 
     // On a file system of 4 KiB blocks: the project file and the database in
