@@ -88,6 +88,12 @@ public:
     void Toolbar1_ButtonMenuClick(int index, int item);
     void radio1_Click(int index);
     void radiocap_Change(int index);
+    // Sets an option button from its caption: chosen for "1", not chosen
+    // for anything else.
+    void showcaptionchoice(int index);
+    // A caption the buttons themselves write: "1" (chosen), "0", or that of
+    // an empty field.
+    static bool isbuttoncaption(const QString &caption);
     void mltextbutton1_Click(int index);
 
     // Record printing: the record as text, an entry (data field and value)
@@ -202,9 +208,13 @@ private:
     // Locks the bound controls (VIEW), and always those naming a field that
     // table1 lacks.
     void lockBoundControls(bool locked);
-    // The fields the form's controls name that table1 lacks.
-    QStringList findunstorable();
+    // The fields the form's controls name that table1 lacks; *fieldless
+    // gets the controls that name none, as kind and number ("TextBox 2"),
+    // but for option buttons, whose click then stores nothing.
+    QStringList findunstorable(QStringList *fieldless);
     QSet<rt::Control *> unstorable;
+    // True while a button is chosen because the record shown holds "1" for it.
+    bool m_showingRecordChoice = false;
     // Sve's and Cncl's way back to VIEW once the transaction has ended: on
     // the record that was current.
     void editEnded(const Place &place);

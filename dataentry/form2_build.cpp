@@ -90,12 +90,16 @@ void Form2::builddataform()
     setReadingOrder();
     repaint();
     showlastrecord();
-    const QStringList missing = findunstorable();
+    QStringList fieldless;
+    const QStringList missing = findunstorable(&fieldless);
     lockBoundControls(true);
     if (!missing.isEmpty())
         rt::MsgBox(QStringLiteral("These fields of the project %1 are not in the table table1 of its database %2, so "
                                   "the controls that show them take no typing:\n%3")
                        .arg(designfilepath, datafile, missing.join(QLatin1Char('\n'))));
+    if (!fieldless.isEmpty())
+        rt::MsgBox(QStringLiteral("These controls of the project %1 have no data field, so they take no typing:\n%2")
+                       .arg(designfilepath, fieldless.join(QLatin1Char('\n'))));
     // A missing picture hides nothing else: its image shows the standard
     // picture, and one message names every such picture.
     if (!unloaded.isEmpty())
@@ -104,11 +108,12 @@ void Form2::builddataform()
                        .arg(designfilepath, unloaded.join(QLatin1Char('\n'))));
 }
 
-QStringList Form2::findunstorable()
+QStringList Form2::findunstorable(QStringList *fieldless)
 {
     // A hand-made or older project, or a project and database restored from
-    // different back-ups, may name a field that table1 lacks: what would be
-    // typed there could never be stored, so such controls take none.
+    // different back-ups, may name a field that table1 lacks, or no field
+    // at all: what would be typed there could never be stored, so such
+    // controls take none.
     unstorable.clear();
     QStringList missing;
     dao::Recordset *rs = datacontrol.recordset();
@@ -120,14 +125,25 @@ QStringList Form2::findunstorable()
         auto *c = dynamic_cast<rt::Control *>(bound);
         if (!c)
             continue;
-        // An option button is stored through its hidden caption.
-        for (int i : radiocap.indexes()) {
-            if (radiocap(i) == c && radio1(i))
-                c = radio1(i);
+        const bool named = !bound->boundField().isEmpty();
+        // An option button is stored through its hidden caption. One with
+        // no field still shows the choice in its group; there is nothing to
+        // store, and nothing is lost by its click.
+        if (c->arrayName() == QLatin1String("radiocap")) {
+            if (!named)
+                continue;
+            if (radio1(c->index()))
+                c = radio1(c->index());
         }
         unstorable.insert(c);
-        if (!missing.contains(bound->boundField()))
+        if (!named) {
+            for (const KindInfo &kind : allkinds()) {
+                if (kind.formDataArray == c->arrayName())
+                    *fieldless << QStringLiteral("%1 %2").arg(kind.shownName).arg(c->index());
+            }
+        } else if (!missing.contains(bound->boundField())) {
             missing << bound->boundField();
+        }
     }
     return missing;
 }
@@ -179,12 +195,7 @@ void Form2::groupoptionbuttons()
             // Its Left and Top, read from the file, now count inside the frame.
             button->setContainer(radframe(projectfile::frameOfTag(button->Tag, radframe.UBound())));
         }
-        // A caption that is neither "1" nor "0" (an empty field) leaves the
-        // button unchosen.
-        if (radiocap(i)->Caption() == QLatin1String("1"))
-            button->setValue(-1);
-        else
-            button->setValue(0);
+        showcaptionchoice(i);
     }
 }
 

@@ -66,12 +66,15 @@ bool inCell(const rt::Control *c, float x, float y, float size)
 }
 
 // The value an entry takes from its control, as the control gives it.
-QVariant controlValue(const rt::Control *c)
+QVariant controlValue(const rt::Control *c, const rt::Control *fieldHolder)
 {
     switch (c->type()) {
     case rt::ControlType::CheckBox:
         return c->Value();
     case rt::ControlType::OptionButton:
+        // A value the buttons never write shows unchosen and prints as stored.
+        if (fieldHolder && !Form2::isbuttoncaption(fieldHolder->Caption()))
+            return fieldHolder->Caption();
         return c->chosen();
     case rt::ControlType::DTPicker: {
         const QDateTime d = c->dateValue();
@@ -127,7 +130,7 @@ void addEntry(const Candidate &c, int *n)
 {
     if (printfields.size() <= *n)
         printfields.resize(*n + 1);
-    printfields[*n] = {QVariant(c.fieldHolder->DataField), controlValue(c.control)};
+    printfields[*n] = {QVariant(c.fieldHolder->DataField), controlValue(c.control, c.fieldHolder)};
     ++*n;
 }
 

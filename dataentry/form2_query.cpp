@@ -128,7 +128,8 @@ Result<QString> Form2::querycriteria()
         rt::ControlArray *elements = controlArray(kind->formDataArray);
         for (int i = 1; elements && i <= kindcount(kind->kind); ++i) {
             const rt::Control *c = elements->at(i);
-            if (!c)
+            // A control without a field asks nothing of the records.
+            if (!c || c->DataField.isEmpty())
                 continue;
             const QString cond = condition(kind->kind, *c);
             if (cond.isEmpty())

@@ -1,6 +1,7 @@
 #include "selectfolder.h"
 
 #include "backupplacing.h"
+#include "backuproom.h"
 #include "projectbackup.h"
 
 #include "module1.h"
@@ -137,14 +138,16 @@ void selectfolder::backup_Click()
         rt::MsgBox(QStringLiteral("Nothing has been backed up: %1.").arg(r.error()));
         return;
     }
-    const Result<qint64> total = projectbackup::totalSize(source, chosen);
-    if (!total) {
-        rt::MsgBox(QStringLiteral("Nothing has been backed up: %1.").arg(total.error()));
+    // What the copies write, in the target volume's blocks, with the room a
+    // database copy needs beside itself while it is made.
+    const Result<qint64> needed = projectbackup::roomNeeded(source, chosen, rt::blockSize(target));
+    if (!needed) {
+        rt::MsgBox(QStringLiteral("Nothing has been backed up: %1.").arg(needed.error()));
         return;
     }
     // A volume that cannot tell its free space is left to the copies to find out.
     const qint64 free = rt::availableSpace(target);
-    if (free >= 0 && *total > free) {
+    if (free >= 0 && *needed > free) {
         rt::MsgBox(QStringLiteral("There is not enough room on this disk to back-up the selected projects! "
                                   "Either choose another location or reduce the number of projects to be backed-up."));
         return;

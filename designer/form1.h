@@ -124,6 +124,8 @@ private:
                         rt::Control *source, float x, float y);
     void moveGrabbedPointTo(rt::Control *source, float canvasX, float canvasY);
     QPointF canvasPos(const rt::Control *c) const;
+    // Whether a point in canvas twips lies on a group frame's area.
+    bool holdsPoint(const rt::Control *frame, float canvasX, float canvasY) const;
     void radframeMouseDown(int index, int button);
     void showCanvasPopup();
     void wireGroupHandlers();

@@ -159,6 +159,13 @@ QPointF Form1::canvasPos(const Control *c) const
     return p;
 }
 
+bool Form1::holdsPoint(const Control *frame, float canvasX, float canvasY) const
+{
+    const QPointF corner = canvasPos(frame);
+    return canvasX >= corner.x() && canvasX < corner.x() + frame->Width() && canvasY >= corner.y()
+           && canvasY < corner.y() + frame->Height();
+}
+
 void Form1::placedDragDrop(ControlArray &dropped, ControlArray &target, int index, Control *source,
                            float x, float y)
 {
@@ -188,8 +195,16 @@ void Form1::placedDragDrop(ControlArray &dropped, ControlArray &target, int inde
 
 void Form1::moveGrabbedPointTo(Control *source, float canvasX, float canvasY)
 {
-    // A grouped option button stays in its group: its position is read in
-    // its frame, so the drop point is taken into the frame's coordinates.
+    // A grouped option button dropped inside its frame stays in its group,
+    // its position read in the frame. Dropped outside, it would lie where
+    // the frame cuts it off, neither seen nor pressable: it leaves its group
+    // for the canvas, as deleting the frame releases it, and the database
+    // builder's group check asks for a group again.
+    if (Control *frame = source->containerControl(); frame && !holdsPoint(frame, canvasX, canvasY)) {
+        source->setContainer(this);
+        source->Tag.clear();
+        source->ZOrder(0);
+    }
     const QPointF origin = canvasPos(source->containerControl());
     const float left = (canvasX - float(origin.x())) - float(grabx);
     const float top = (canvasY - float(origin.y())) - float(graby);

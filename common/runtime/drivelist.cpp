@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QSignalBlocker>
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <utility>
+
+#include <sys/statvfs.h>
 
 namespace rt {
 
@@ -98,6 +101,15 @@ qint64 availableSpace(const QString &path)
         return *spaceStandIn();
     const QStorageInfo volume(path);
     return volume.isValid() ? volume.bytesAvailable() : -1;
+}
+
+qint64 blockSize(const QString &path)
+{
+    // The unit the volume gives out, not the size it reads and writes best.
+    struct statvfs volume {};
+    if (::statvfs(QFile::encodeName(path).constData(), &volume) != 0)
+        return 0;
+    return qint64(volume.f_frsize);
 }
 
 void setAvailableSpaceStandIn(std::optional<qint64> bytes)

@@ -39,6 +39,9 @@ QString currentFolderOf(const QString &root);
 // be told. Tests set a figure of their own; nullopt puts the real one back.
 qint64 availableSpace(const QString &path);
 void setAvailableSpaceStandIn(std::optional<qint64> bytes);
+// The size of the blocks a file takes on the volume holding `path`; 0 when
+// it cannot be told.
+qint64 blockSize(const QString &path);
 
 // The font the drive and folder lists show their names in: the dialogs'
 // own, MS Sans Serif 8.25, with the faces this platform has in its place.

@@ -8,6 +8,7 @@
 #include "selectprojects.h"
 #include "toolbarbuttons.h"
 
+#include "copyroom.h"
 #include "dao.h"
 #include "module1.h"
 #include "drivelist.h"
@@ -401,9 +402,12 @@ private slots:
         QFETCH(bool, copied);
         addSimple(QStringLiteral("alpha"), {{1, QStringLiteral("A")}});
         addSimple(QStringLiteral("beta"), {{1, QStringLiteral("B")}});
-        qint64 total = 0;
+        // Each copy in whole blocks of the target's volume, and beside them
+        // the database copy's journal: its header, one sector.
+        const qint64 block = rt::blockSize(m_target->path());
+        qint64 total = dao::inBlocks(512, block);
         for (const char *name : {"alpha.dbd", "alpha.mdb", "beta.dbd", "beta.mdb"})
-            total += QFileInfo(inDatabase(QString::fromLatin1(name))).size();
+            total += dao::inBlocks(QFileInfo(inDatabase(QString::fromLatin1(name))).size(), block);
         rt::setAvailableSpaceStandIn(total + spare);
 
         backUp({QStringLiteral("alpha.dbd"), QStringLiteral("beta.dbd")}, m_target->path(),

@@ -169,18 +169,31 @@ private slots:
         QCOMPARE(m_dialogs->messages(), QStringList());
     }
 
-    // A project naming a field that table1 lacks: the build names it, and
-    // its control takes no typing in any mode.
+    // A project naming a field that table1 lacks, or no field at all: the
+    // build names the field or the control, and the control takes no typing
+    // in any mode.
+    void aFieldTheTableLacksIsNamedAndTakesNoTyping_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a field the table lacks")
+            << u"Nick"_s
+            << u"These fields of the project %1 are not in the table table1 of its database %2, so the controls that "
+               "show them take no typing:\nNick"_s;
+        QTest::newRow("no field")
+            << QString() << u"These controls of the project %1 have no data field, so they take no typing:\nTextBox 1"_s;
+    }
     void aFieldTheTableLacksIsNamedAndTakesNoTyping()
     {
+        QFETCH(QString, field);
+        QFETCH(QString, message);
         projectfile::Design d = everyKind();
         const QString p = addProject(u"people"_s, d, people());
-        d.textboxes[0].dataField = u"Nick"_s;
+        d.textboxes[0].dataField = field;
         QCOMPARE(writeProject(p, d), QString());
         Form2 *f = openProject(p);
-        QCOMPARE(m_dialogs->messages(),
-                 QStringList({u"These fields of the project %1 are not in the table table1 of its database %2, so "
-                              "the controls that show them take no typing:\nNick"_s.arg(p, databaseOf(p))}));
+        const QString shown = message.contains(u"%2"_s) ? message.arg(p, databaseOf(p)) : message.arg(p);
+        QCOMPARE(m_dialogs->messages(), QStringList({shown}));
         QVERIFY(press(f, tb::Edit));
         auto *nick = qobject_cast<QLineEdit *>(f->textb1(1)->widget());
         QTest::keyClicks(nick, u"lost"_s);

@@ -256,44 +256,66 @@ private slots:
         t->Drag(0);
     }
 
-    // A grouped option button keeps its group wherever it is dropped, and
-    // its position is read in its frame.
-    void aGroupedOptionButtonStaysInItsFrame_data()
+    // A grouped option button dropped inside its frame keeps its group, its
+    // position read in the frame. Dropped anywhere outside, it leaves its
+    // group for the canvas, with the grabbed point under the pointer: where
+    // the frame would cut it off it could be neither seen nor pressed.
+    void aGroupedOptionButtonDroppedOutsideItsFrameLeavesItsGroup_data()
     {
         QTest::addColumn<QString>("over");
         QTest::addColumn<QPoint>("at");
+        QTest::addColumn<bool>("grouped");
         QTest::addColumn<float>("left");
         QTest::addColumn<float>("top");
-        QTest::newRow("itself") << "itself" << QPoint(6, 4) << 160.f << 115.f;
-        QTest::newRow("the canvas") << "canvas" << QPoint(67, 100) << 875.f << 855.f;
-        QTest::newRow("another control") << "label" << QPoint(4, 2) << 2930.f << 1385.f;
+        QTest::newRow("itself") << "itself" << QPoint(6, 4) << true << 160.f << 115.f;
+        QTest::newRow("another button of its group") << "radio1(2)" << QPoint(4, 2) << true << 130.f << 385.f;
+        QTest::newRow("the canvas") << "canvas" << QPoint(67, 100) << false << 975.f << 1455.f;
+        QTest::newRow("another control") << "deslabel1(1)" << QPoint(4, 2) << false << 3030.f << 1985.f;
+        QTest::newRow("a button of another group") << "radio1(3)" << QPoint(4, 2) << false << 5130.f << 2085.f;
     }
-    void aGroupedOptionButtonStaysInItsFrame()
+    void aGroupedOptionButtonDroppedOutsideItsFrameLeavesItsGroup()
     {
         QFETCH(QString, over);
         QFETCH(QPoint, at);
+        QFETCH(bool, grouped);
         QFETCH(float, left);
         QFETCH(float, top);
         CanvasFixture f;
         QVERIFY(f.shown());
         Control *label = f.placeLabel();
         label->Move(3000, 2000);
-        Control *frame = f.placeGroupFrame(100, 600, 1900, 400);
+        Control *frame = f.placeGroupFrame(100, 600, 1900, 800);
+        Control *other = f.placeGroupFrame(5000, 2000, 1900, 400);
         Control *r = f.placeRadio();
         f.group(r, frame, 100, 100);
+        f.group(f.placeRadio(), frame, 100, 400);
+        f.group(f.placeRadio(), other, 100, 100);
         CanvasFixture::press(r, QPoint(2, 3));
         QCOMPARE(grableft, qint16(100));
         QCOMPARE(grabtop, qint16(100));
-        QWidget *target = over == QLatin1String("itself") ? r->widget()
+        QWidget *target = over == QLatin1String("itself")   ? r->widget()
                           : over == QLatin1String("canvas") ? static_cast<QWidget *>(&f.canvas)
-                                                            : label->widget();
+                                                            : f.canvas.findChild<QWidget *>(over);
+        QVERIFY(target);
         CanvasFixture::release(target, at);
+        QVERIFY(!dragging());
         QCOMPARE(r->Left(), left);
         QCOMPARE(r->Top(), top);
-        QCOMPARE(r->containerControl(), frame);
-        QCOMPARE(r->Tag, QStringLiteral("1"));
+        QCOMPARE(r->containerControl(), grouped ? frame : nullptr);
+        QCOMPARE(r->Tag, grouped ? QStringLiteral("1") : QString());
+        // Where it now lies it is seen and takes the next press: its grabbed
+        // point lies in its frame, or on the canvas in front of everything.
+        QVERIFY(r->widget()->isVisible());
+        if (grouped) {
+            QVERIFY(frame->widget()->rect().contains(r->widget()->geometry().topLeft() + QPoint(2, 3)));
+        } else {
+            const QPoint middle = r->widget()->rect().center();
+            QCOMPARE(f.canvas.childAt(r->widget()->mapTo(&f.canvas, middle)), r->widget());
+        }
         QCOMPARE(label->Left(), 3000.0f);
         QCOMPARE(frame->Left(), 100.0f);
+        QCOMPARE(f.canvas.radio1(3)->containerControl(), other);
+        QCOMPARE(f.canvas.radio1(3)->Left(), 100.0f);
     }
 
     void aMultiLineTextMovesAsOneFrame_data()

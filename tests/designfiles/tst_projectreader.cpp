@@ -229,6 +229,60 @@ private slots:
             QVERIFY(order.indexOf(f.vertgridline(g)->widget()) < frameAt);
     }
 
+    // A grouped option button dragged out of its frame onto the bare canvas
+    // leaves its group and stands where it was dropped: Save As writes it
+    // there, on the canvas, with no group; reopened it is there still.
+    void aButtonDroppedOutOfItsFrameIsSavedOnTheCanvas()
+    {
+        testsupport::AppFolder app;
+        rt::ScriptedDialogs answers;
+        const QString path = app.file(QStringLiteral("projects/framed.dbd"));
+        const QString saved = app.file(QStringLiteral("projects/dropped.dbd"));
+        projectfile::Design d;
+        d.hasFormSize = true;
+        d.formHeight = 7000;
+        d.formWidth = 10000;
+        d.frames << projectfile::Frame{{3300, 3000, 2200, 900}};
+        projectfile::Radio opt;
+        opt.dataField = QStringLiteral("R1");
+        opt.caption = QStringLiteral("Opt A");
+        opt.g = {100, 100, 195, 700};
+        opt.tag = QStringLiteral("1");
+        d.radios << opt;
+        const Result<QByteArray> bytes = projectfile::write(d);
+        QVERIFY(bytes);
+        QVERIFY(designs::writeAll(path, *bytes));
+        Form1 f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Form_Load();
+        QVERIFY(openFile(f, answers, path));
+        rt::Control *r = f.radio1(1);
+        QCOMPARE(r->containerControl(), f.radframe(1));
+
+        QTest::mousePress(r->widget(), Qt::LeftButton, {}, QPoint(2, 3));
+        QTest::mouseRelease(&f, Qt::LeftButton, {}, QPoint(400, 250));
+        QCOMPARE(r->containerControl(), nullptr);
+        QCOMPARE(rt::Control::fromWidget(f.childAt(QPoint(410, 252))), r);
+        answers.answerFile(saved);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
+        QVERIFY(answers.messages().isEmpty());
+        const QByteArray written = designs::readAll(saved);
+        // Top, Left, Height and Width in canvas twips; the Tag, last, is empty.
+        const QList<QByteArray> lines = written.split('\n');
+        const qsizetype at = lines.indexOf("\"[Radio Button]\"\r");
+        QVERIFY(at >= 0 && at + 13 < lines.size());
+        QCOMPARE(lines.mid(at + 1, 6), (QList<QByteArray>{"\"R1\"\r", "\"Opt A\"\r", "3705\r", "5970\r", "195\r", "700\r"}));
+        QCOMPARE(lines.at(at + 13), QByteArray("\"\"\r"));
+
+        QVERIFY(openFile(f, answers, saved));
+        QVERIFY(answers.messages().isEmpty());
+        QCOMPARE(f.radio1(1)->containerControl(), nullptr);
+        QCOMPARE(f.radio1(1)->Left(), 5970.0f);
+        QCOMPARE(f.radio1(1)->Top(), 3705.0f);
+        QVERIFY(!f.radframe.exists(1));
+    }
+
     // Text in Windows-1252, the project file's code page: the euro sign,
     // curly quotes, dashes and the ellipsis are saved as its bytes and come
     // back as they were.
