@@ -41,7 +41,9 @@ QString stoppedMessage(const QString &error, const QStringList &made)
     const QString after = names.isEmpty()
                               ? QStringLiteral("Nothing has been backed up.")
                               : QStringLiteral("These copies were made and are complete: %1.").arg(names.join(QStringLiteral(", ")));
-    return QStringLiteral("The Back-Up stopped: %1.\n\n%2").arg(error, after);
+    // A reason that is a sentence of its own already ends in its full stop.
+    const QString why = error.endsWith(QLatin1Char('.')) ? error : error + QLatin1Char('.');
+    return QStringLiteral("The Back-Up stopped: %1\n\n%2").arg(why, after);
 }
 
 } // namespace

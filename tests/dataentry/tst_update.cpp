@@ -141,7 +141,7 @@ private slots:
         m_dialogs->answer(rt::vbYes);
         Form2 *f = openProject(path);
         QVERIFY(!workingFiles.isEmpty());
-        QCOMPARE(backUp, otherProgram ? QStringLiteral("The Back-Up stopped: %1. |  | Nothing has been backed up.").arg(held)
+        QCOMPARE(backUp, otherProgram ? QStringLiteral("The Back-Up stopped: %1 |  | Nothing has been backed up.").arg(held)
                                       : held);
         QCOMPARE(m_dialogs->messages(), QStringList({question()}));
         QCOMPARE(filesIn(databaseFolder()), QStringList({QStringLiteral("p.dbd"), QStringLiteral("p.mdb")}));
