@@ -10,6 +10,8 @@
 #include "toolbar.h"
 #include "vbcolor.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 
 using namespace Module1;
@@ -40,8 +42,8 @@ Form1::Form1()
       radiocap(QStringLiteral("radiocap"), ControlType::Label, this),
       radframe(QStringLiteral("radframe"), ControlType::Frame, this),
       datebox1(QStringLiteral("datebox1"), ControlType::DTPicker, this),
-      vertgridline(QStringLiteral("vertgridline"), ControlType::Line, this),
-      horizgridline(QStringLiteral("horizgridline"), ControlType::Line, this),
+      vertgridline(QStringLiteral("vertgridline"), this),
+      horizgridline(QStringLiteral("horizgridline"), this),
       radselhor(QStringLiteral("radselhor"), ControlType::Line, this),
       radselvert(QStringLiteral("radselvert"), ControlType::Line, this)
 {
@@ -111,7 +113,7 @@ Form1::Form1()
     t->setEatsMouse(true);
     t->Move(0, 0, 1515, 315);
 
-    for (rt::ControlArray *grid : {&vertgridline, &horizgridline}) {
+    for (rt::LineArray *grid : {&vertgridline, &horizgridline}) {
         grid->tmpl()->setLineStyle(3);
         grid->tmpl()->setBorderColor(rt::syscolor::WindowBackground);
     }
@@ -160,6 +162,14 @@ void Form1::Form_Load()
 {
     firstgrid();
     attrcancel = 0;
+}
+
+void Form1::paintEvent(QPaintEvent *e)
+{
+    rt::Form::paintEvent(e);
+    QPainter p(this);
+    vertgridline.paint(p, e->rect());
+    horizgridline.paint(p, e->rect());
 }
 
 void Form1::setPopupMenu(QMenu *menu, QAction *optionsItem)

@@ -3,6 +3,7 @@
 #include "commondialog.h"
 #include "controlarray.h"
 #include "form.h"
+#include "linearray.h"
 
 #include <memory>
 
@@ -49,9 +50,10 @@ public:
     rt::ControlArray radframe;
     rt::ControlArray datebox1;
 
-    // The grid and the option-group selection box.
-    rt::ControlArray vertgridline;
-    rt::ControlArray horizgridline;
+    // The grid, painted by the canvas behind its controls, and the
+    // option-group selection box, drawn over them.
+    rt::LineArray vertgridline;
+    rt::LineArray horizgridline;
     rt::ControlArray radselhor;
     rt::ControlArray radselvert;
 
@@ -111,9 +113,12 @@ public:
     bool roomforcontrol();
     static QString controllimitmessage();
 
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
 private:
     void firstgrid();
-    void setGridLine(rt::Control *line, bool vertical, int i, float width, float height);
+    void setGridLine(rt::Line *line, bool vertical, int i, float width, float height);
     // Mouse, drop and click handlers of the placed controls and the canvas.
     void wireHandlers();
 

@@ -122,12 +122,9 @@ void Form1::groupMouseUp(int button, float x, float y)
 void Form1::sendgroupback(Control *frame)
 {
     // The frame has no border and no background; behind the other controls
-    // it leaves every control under it within reach. The grid stays behind
-    // it, or its lines would cross the grouped buttons.
+    // it leaves every control under it within reach. The grid, which the
+    // canvas paints itself, stays behind it.
     frame->ZOrder(1);
-    for (rt::ControlArray *grid : {&vertgridline, &horizgridline})
-        for (int g : grid->indexes())
-            grid->at(g)->ZOrder(1);
 }
 
 void Form1::releaseGroup(int frameIndex)

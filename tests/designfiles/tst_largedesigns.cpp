@@ -2,7 +2,7 @@
 // huge form size is refused before any window takes that size, the largest
 // form that is accepted stays well below the bound, and forty images of one
 // large picture share a single decoded copy, also while the design is
-// saved.
+// saved. The finest grid on the largest form holds a few bytes a line.
 //
 // Each opening runs in a process of its own, this same program started
 // again, so that its peak memory (VmHWM) is that of the opening alone and
@@ -76,7 +76,7 @@ QByteArray projectBytes(const QString &file, const QString &picture)
     const QByteArray box = "\"[Textbox]\"\r\n\"Name\"\r\n700\r\n200\r\n315\r\n1500\r\n0\r\n";
     if (file == QLatin1String("huge"))
         return "\"[Form Size]\"\r\n2000000000\r\n2000000000\r\n" + box;
-    if (file == QLatin1String("largest"))
+    if (file == QLatin1String("largest") || file == QLatin1String("grid"))
         return "\"[Form Size]\"\r\n60000\r\n60000\r\n\"[Textbox]\"\r\n\"Name\"\r\n59000\r\n58000\r\n315\r\n1500\r\n0\r\n";
     QByteArray bytes = "\"[Form Size]\"\r\n5055\r\n10155\r\n";
     for (int i = 0; i < 40; ++i)
@@ -98,6 +98,47 @@ void say(const char *what, const QString &value)
     QString line = value;
     line.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     std::printf("%s\t%s\n", what, line.toUtf8().constData());
+}
+
+int shownLines(const rt::LineArray &lines)
+{
+    int n = 0;
+    for (int i : lines.indexes())
+        n += lines(i)->Visible() ? 1 : 0;
+    return n;
+}
+
+// The lines the grid shows and holds: "shown x shown of held x held".
+QString gridLines(const Form1 &canvas)
+{
+    return QStringLiteral("%1 x %2 of %3 x %4")
+        .arg(shownLines(canvas.vertgridline))
+        .arg(shownLines(canvas.horizgridline))
+        .arg(canvas.vertgridline.UBound())
+        .arg(canvas.horizgridline.UBound());
+}
+
+// The grid at its finest on the largest canvas, painted as on the screen,
+// then the canvas made smaller and the grid set back to its usual size.
+void finestGrid(Form1 &canvas)
+{
+    const auto painted = [&canvas] {
+        canvas.repaint();
+        QCoreApplication::processEvents();
+    };
+    painted();
+    Module1::gridsize = 1;
+    canvas.redrawgrid();
+    painted();
+    say("grid", gridLines(canvas));
+    canvas.setWidth(30000);
+    canvas.setHeight(21000);
+    painted();
+    say("grid", gridLines(canvas));
+    Module1::gridsize = 400;
+    canvas.redrawgrid();
+    painted();
+    say("grid", gridLines(canvas));
 }
 
 // One opening, in the process started for it: the program, a blank, the
@@ -131,6 +172,8 @@ int openOneDesign(int argc, char **argv)
         say("opened", opened ? u"yes"_s : u"no"_s);
         images = &canvas->Image1;
         window = canvas.get();
+        if (opened && file == QLatin1String("grid"))
+            finestGrid(*canvas);
         // Saved into another folder, the picture is copied beside the
         // project for each image, from the one shared picture.
         if (opened && file == QLatin1String("pictures")) {
@@ -199,21 +242,27 @@ private slots:
         QTest::addColumn<int>("boundMB");
         QTest::addColumn<QString>("message"); // %1 the project file
         QTest::addColumn<QString>("images");
+        QTest::addColumn<QStringList>("gridLines");
         const QString huge = QStringLiteral("The project file %1 cannot be read: its form is 2000000000 twips high, "
                                             "more than the 60000 twips (4000 pixels) that a form can measure");
         QTest::newRow("a huge form size in the designer")
             << u"designer"_s << u"huge"_s << 300
-            << huge + QStringLiteral(".\n\nThe design on the canvas has not been changed.") << u"0 sharing 0"_s;
+            << huge + QStringLiteral(".\n\nThe design on the canvas has not been changed.") << u"0 sharing 0"_s << QStringList();
         QTest::newRow("a huge form size in the user program")
-            << u"user"_s << u"huge"_s << 300 << huge << u"0 sharing 0"_s;
+            << u"user"_s << u"huge"_s << 300 << huge << u"0 sharing 0"_s << QStringList();
         QTest::newRow("the largest form in the designer")
-            << u"designer"_s << u"largest"_s << 300 << QString() << u"0 sharing 0"_s;
+            << u"designer"_s << u"largest"_s << 300 << QString() << u"0 sharing 0"_s << QStringList();
         QTest::newRow("the largest form in the user program")
-            << u"user"_s << u"largest"_s << 300 << QString() << u"0 sharing 0"_s;
+            << u"user"_s << u"largest"_s << 300 << QString() << u"0 sharing 0"_s << QStringList();
+        // Every line of the finest grid is held, a line a pixel drawn.
+        QTest::newRow("the finest grid on the largest form")
+            << u"designer"_s << u"grid"_s << 150 << QString() << u"0 sharing 0"_s
+            << QStringList{u"60000 x 60000 of 60000 x 60000"_s, u"30000 x 21000 of 60000 x 60000"_s,
+                           u"75 x 52 of 60000 x 60000"_s};
         QTest::newRow("forty images of one large picture in the designer")
-            << u"designer"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s;
+            << u"designer"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s << QStringList();
         QTest::newRow("forty images of one large picture in the user program")
-            << u"user"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s;
+            << u"user"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s << QStringList();
     }
 
     void eachOpeningStaysWithinItsBound()
@@ -223,6 +272,7 @@ private slots:
         QFETCH(int, boundMB);
         QFETCH(QString, message);
         QFETCH(QString, images);
+        QFETCH(QStringList, gridLines);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(caseVariable), program + QLatin1Char(' ') + file);
@@ -235,7 +285,7 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
 
         QHash<QString, QString> said;
-        QStringList messages;
+        QStringList messages, grid;
         for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
             const qsizetype tab = line.indexOf('\t');
             if (tab < 0)
@@ -245,6 +295,8 @@ private slots:
             const QString what = QString::fromUtf8(line.left(tab));
             if (what == QLatin1String("message"))
                 messages << value;
+            else if (what == QLatin1String("grid"))
+                grid << value;
             else
                 said.insert(what, value);
         }
@@ -253,6 +305,7 @@ private slots:
         QCOMPARE(messages,
                  message.isEmpty() ? QStringList() : QStringList(message.arg(path)));
         QCOMPARE(said.value(QStringLiteral("images")), images);
+        QCOMPARE(grid, gridLines);
         const qint64 peak = said.value(QStringLiteral("peak")).toLongLong();
         QVERIFY(peak > 0);
         qInfo("peak %lld MB", peak / 1024);
