@@ -3,6 +3,7 @@
 #include "commondialog.h"
 #include "controlarray.h"
 #include "form.h"
+#include "kinds.h"
 #include "linearray.h"
 
 #include <memory>
@@ -108,10 +109,14 @@ public:
     // How many controls are placed, group frames included: as many sections
     // as Save writes.
     int placedcount() const;
-    // Whether another control may be placed; when the form holds as many as
-    // a project file may, says so and gives the limit.
-    bool roomforcontrol();
+    // Whether another control of a kind may be placed; when the form holds
+    // as many as a project file may, or the kind's next index would pass the
+    // highest an element can have, says so and gives the limit.
+    bool roomforcontrol(controlkind kind);
     static QString controllimitmessage();
+    static QString indexlimitmessage(controlkind kind);
+    // Whether the next element of the kind has an index that fits.
+    bool nextindexfits(controlkind kind);
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -44,7 +44,7 @@ void Form1::groupMouseDown(int button, float x, float y)
         return;
     // A group frame counts among the form's controls; no box is drawn for
     // one that could not be made.
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::radioframe))
         return;
     boxstartx = whole(x);
     boxstarty = whole(y);
@@ -79,7 +79,7 @@ void Form1::groupMouseUp(int button, float x, float y)
     boxendx = whole(x);
     boxendy = whole(y);
     // The press has said why no frame can be made; nothing is drawn.
-    if (placedcount() >= projectfile::maxControls)
+    if (placedcount() >= projectfile::maxControls || !nextindexfits(controlkind::radioframe))
         return;
     // A box drawn leftwards or upwards encloses what it shows, too.
     if (boxendx < boxstartx)
