@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -67,10 +68,35 @@ qint64 peakKilobytes()
     return -1;
 }
 
+// Twenty different pictures of 6000 x 6000 pixels, the most a picture may
+// have: some 2.7 GB decoded, where one form's pictures may take 1 GB. Each is
+// a small file of two colours.
+constexpr int distinctPictures = 20;
+constexpr int distinctSide = 6000;
+
+QString distinctName(int i)
+{
+    return QStringLiteral("distinct%1.png").arg(i);
+}
+
+void makeDistinctPictures(const QString &folder)
+{
+    for (int i = 1; i <= distinctPictures; ++i) {
+        QImage image(distinctSide, distinctSide, QImage::Format_Mono);
+        image.fill(0);
+        // A band of its own in each.
+        for (int y = 100 * i; y < 100 * i + 50; ++y)
+            for (int x = 0; x < distinctSide; ++x)
+                image.setPixel(x, y, 1);
+        if (!image.save(QDir(folder).filePath(distinctName(i)), "PNG"))
+            qFatal("a picture cannot be written");
+    }
+}
+
 // The project files of the cases. A file "huge" is the 2000000000 by
 // 2000000000 twips form with one text box; "largest" the largest form
 // accepted, with a text box at the far corner; "pictures" forty images that
-// all name one picture.
+// all name one picture; "distinct" an image of each distinct picture.
 QByteArray projectBytes(const QString &file, const QString &picture)
 {
     const QByteArray box = "\"[Textbox]\"\r\n\"Name\"\r\n700\r\n200\r\n315\r\n1500\r\n0\r\n";
@@ -79,6 +105,16 @@ QByteArray projectBytes(const QString &file, const QString &picture)
     if (file == QLatin1String("largest") || file == QLatin1String("grid"))
         return "\"[Form Size]\"\r\n60000\r\n60000\r\n\"[Textbox]\"\r\n\"Name\"\r\n59000\r\n58000\r\n315\r\n1500\r\n0\r\n";
     QByteArray bytes = "\"[Form Size]\"\r\n5055\r\n10155\r\n";
+    if (file == QLatin1String("distinct")) {
+        const QString folder = QFileInfo(picture).absolutePath();
+        for (int i = 1; i <= distinctPictures; ++i) {
+            const QByteArray name = distinctName(i).toLatin1();
+            bytes += "\"[Image]\"\r\n\"" + QFile::encodeName(QDir(folder).filePath(distinctName(i))) + "\"\r\n\""
+                     + name + "\"\r\n" + QByteArray::number(700 + 10 * i) + "\r\n"
+                     + QByteArray::number(200 + 10 * i) + "\r\n90000\r\n90000\r\n";
+        }
+        return bytes;
+    }
     for (int i = 0; i < 40; ++i)
         bytes += "\"[Image]\"\r\n\"" + QFile::encodeName(picture) + "\"\r\n\"large.png\"\r\n"
                  + QByteArray::number(700 + 10 * i) + "\r\n" + QByteArray::number(200 + 10 * i)
@@ -157,6 +193,8 @@ int openOneDesign(int argc, char **argv)
     const QString picture = QDir(place).filePath(QStringLiteral("large.png"));
     if (file == QLatin1String("pictures") && !QFile::copy(qEnvironmentVariable(pictureVariable), picture))
         qFatal("the picture cannot be copied");
+    if (file == QLatin1String("distinct"))
+        makeDistinctPictures(place);
     const QString path = QDir(place).filePath(QStringLiteral("large.dbd"));
     put(path, projectBytes(file, picture));
     say("path", path);
@@ -176,11 +214,13 @@ int openOneDesign(int argc, char **argv)
             finestGrid(*canvas);
         // Saved into another folder, the picture is copied beside the
         // project for each image, from the one shared picture.
-        if (opened && file == QLatin1String("pictures")) {
+        // The pictures not shown are copied too, none kept decoded.
+        if (opened && (file == QLatin1String("pictures") || file == QLatin1String("distinct"))) {
+            const QString copied = file == QLatin1String("pictures") ? u"large.png"_s : distinctName(distinctPictures);
             QDir().mkpath(folder.file(u"elsewhere"_s));
             answers.answerFile(folder.file(u"elsewhere/copy.dbd"_s));
             if (designfiles::saveas(*canvas) != designfiles::SaveResult::Saved
-                || !QFile::exists(folder.file(u"elsewhere/large.png"_s)))
+                || !QFile::exists(folder.file(u"elsewhere/"_s + copied)))
                 say("message", u"not saved"_s);
         }
     } else {
@@ -213,6 +253,22 @@ int openOneDesign(int argc, char **argv)
 
 } // namespace
 
+// The lines that name the distinct pictures past the budget, as each
+// program lists them.
+QString notShown(const QString &program, const QString &project)
+{
+    const QString why = QStringLiteral("it is a picture of 6000 x 6000 pixels, 138 MB once decoded, more than the 62 "
+                                       "MB left of the 1024 MB that the pictures of one form can take together");
+    const QDir folder = QFileInfo(project).absoluteDir();
+    QStringList lines;
+    for (int i = 8; i <= distinctPictures; ++i) {
+        const QString picture = folder.filePath(distinctName(i));
+        lines << (program == QLatin1String("designer") ? QStringLiteral("image %1: %2 (%3)").arg(i).arg(picture, why)
+                                                       : QStringLiteral("%1 (%2)").arg(picture, why));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 class tst_largedesigns : public QObject
 {
     Q_OBJECT
@@ -240,7 +296,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("boundMB");
-        QTest::addColumn<QString>("message"); // %1 the project file
+        QTest::addColumn<QString>("message"); // %1 the project file, %2 the pictures not shown
         QTest::addColumn<QString>("images");
         QTest::addColumn<QStringList>("gridLines");
         const QString huge = QStringLiteral("The project file %1 cannot be read: its form is 2000000000 twips high, "
@@ -259,6 +315,18 @@ private slots:
             << u"designer"_s << u"grid"_s << 150 << QString() << u"0 sharing 0"_s
             << QStringList{u"60000 x 60000 of 60000 x 60000"_s, u"30000 x 21000 of 60000 x 60000"_s,
                            u"75 x 52 of 60000 x 60000"_s};
+        // Seven pictures fill the budget; the others show the standard
+        // picture, and both programs say why.
+        QTest::newRow("twenty distinct large pictures in the designer")
+            << u"designer"_s << u"distinct"_s << 1300
+            << u"These pictures named in the project file %1 cannot be loaded:\n%2\nTheir images show the standard "
+               "picture until another is chosen."_s
+            << u"20 sharing 8"_s << QStringList();
+        QTest::newRow("twenty distinct large pictures in the user program")
+            << u"user"_s << u"distinct"_s << 1300
+            << u"These pictures of the project %1 are missing from the database folder or cannot be loaded, so their "
+               "images show the standard picture:\n%2"_s
+            << u"20 sharing 8"_s << QStringList();
         QTest::newRow("forty images of one large picture in the designer")
             << u"designer"_s << u"pictures"_s << 600 << QString() << u"40 sharing 1"_s << QStringList();
         QTest::newRow("forty images of one large picture in the user program")
@@ -302,8 +370,11 @@ private slots:
         }
         const QString path = said.value(QStringLiteral("path"));
         QVERIFY(!path.isEmpty());
-        QCOMPARE(messages,
-                 message.isEmpty() ? QStringList() : QStringList(message.arg(path)));
+        if (file == QLatin1String("distinct"))
+            message = message.arg(path, notShown(program, path));
+        else if (!message.isEmpty())
+            message = message.arg(path);
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList(message));
         QCOMPARE(said.value(QStringLiteral("images")), images);
         QCOMPARE(grid, gridLines);
         const qint64 peak = said.value(QStringLiteral("peak")).toLongLong();
