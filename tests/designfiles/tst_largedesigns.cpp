@@ -222,6 +222,11 @@ int openOneDesign(int argc, char **argv)
             if (designfiles::saveas(*canvas) != designfiles::SaveResult::Saved
                 || !QFile::exists(folder.file(u"elsewhere/"_s + copied)))
                 say("message", u"not saved"_s);
+            // Every picture is copied, the ones not shown among them.
+            QFile copy(folder.file(u"elsewhere/copy.dbd"_s));
+            const QByteArray saved = copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+            if (file == QLatin1String("distinct") && saved.count("\"[Image]\"") != distinctPictures)
+                say("message", u"not every image saved"_s);
         }
     } else {
         const QString mdb = QDir(place).filePath(QStringLiteral("large.mdb"));
