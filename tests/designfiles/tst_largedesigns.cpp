@@ -8,6 +8,7 @@
 // again, so that its peak memory (VmHWM) is that of the opening alone and
 // of nothing an earlier case did.
 
+#include "attributesform.h"
 #include "form1.h"
 #include "filecommands.h"
 #include "form2.h"
@@ -249,6 +250,23 @@ int openOneDesign(int argc, char **argv)
     for (int i : images->indexes())
         pictures.insert((*images)(i)->Picture().cacheKey());
     say("images", QStringLiteral("%1 sharing %2").arg(images->indexes().size()).arg(pictures.size()));
+    // An image deleted gives its room back: a picture not shown until then
+    // now loads.
+    if (designer && file == QLatin1String("distinct")) {
+        // Nor is such a picture placed: the add says why and ends.
+        const qsizetype before = answers.messages().size();
+        answers.answerFile(QDir(place).filePath(distinctName(distinctPictures)));
+        answers.onModal(QStringLiteral("attributesform"), [](rt::Form *d) {
+            static_cast<attributesform *>(d)->imagebutton_Click();
+            static_cast<attributesform *>(d)->okbutton_Click();
+        });
+        canvas->addimage();
+        say("placing", answers.messages().mid(before).join(QLatin1Char('\n')));
+        canvas->Image1.Unload(1);
+        rt::Control *waiting = canvas->Image1(8);
+        const Result<> loaded = waiting->LoadPicture(waiting->Tag);
+        say("room freed", loaded ? u"shown"_s : loaded.error());
+    }
     say("peak", QString::number(peakKilobytes()));
     std::fflush(stdout);
     if (!designer)
@@ -381,6 +399,14 @@ private slots:
             message = message.arg(path);
         QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList(message));
         QCOMPARE(said.value(QStringLiteral("images")), images);
+        if (program == QLatin1String("designer") && file == QLatin1String("distinct"))
+        {
+            QCOMPARE(said.value(QStringLiteral("placing")),
+                     u"The picture %1 cannot be shown: it is a picture of 6000 x 6000 pixels, 138 MB once decoded, "
+                     "more than the 62 MB left of the 1024 MB that the pictures of one form can take together."_s.arg(
+                         QFileInfo(path).absoluteDir().filePath(distinctName(distinctPictures))));
+            QCOMPARE(said.value(QStringLiteral("room freed")), u"shown"_s);
+        }
         QCOMPARE(grid, gridLines);
         const qint64 peak = said.value(QStringLiteral("peak")).toLongLong();
         QVERIFY(peak > 0);
