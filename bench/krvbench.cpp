@@ -12,16 +12,24 @@
 // the machine's load beside them. Exits
 // with 1 when a median ratio or a memory figure is over its bound.
 //
+// Before them, the designer's finest grid on its largest canvas: the time of
+// each step, its bound and the peak memory, on one line:
+//
+//   grid: 1 twip on 60000 x 60000 twips: laid out <s> s, painted <s> s, resized <s> s, back to 400 twips <s> s,
+//   bound <s> s a step, peak <MB> MB, processor time
+//
 // krvbench [--dir DIR] [--memory-dir DIR] [--rounds N] [--runs N] [--seconds S] [--records N] [--inserts N]
 //          [--disk-inserts N] [--only NAME]
 
 #include "benchcases.h"
+#include "benchgrid.h"
 #include "benchmeasure.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,11 +50,22 @@ void print(const bench::CaseResult &r)
     std::fflush(stdout);
 }
 
+void print(const bench::GridResult &g)
+{
+    std::printf("grid: 1 twip on 60000 x 60000 twips: laid out %.3f s, painted %.3f s, resized %.3f s, back to 400 "
+                "twips %.3f s, bound %.1f s a step, peak %.1f MB, processor time\n",
+                g.laidOut, g.painted, g.resized, g.restored, g.bound, g.peakMB);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The canvas is painted into memory, as on a screen, also where there is none.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::Settings settings;
     settings.dataDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../benchdata"));
     settings.memoryDir = QStringLiteral("/dev/shm/krvbench-%1").arg(QCoreApplication::applicationPid());
@@ -77,6 +96,17 @@ int main(int argc, char **argv)
     settings.dataDir = QDir(settings.dataDir).absolutePath();
 
     std::printf("load: %s\n", qPrintable(bench::machineLoad()));
+    bool within = true;
+    if (QStringLiteral("grid").startsWith(only)) {
+        const bench::GridResult g = bench::finestGrid();
+        print(g);
+        within = g.withinBound();
+    }
+    const QStringList dataCases = {QStringLiteral("open-last"), QStringLiteral("query-first-count"),
+                                   QStringLiteral("move-next"), QStringLiteral("addnew-update-memory"),
+                                   QStringLiteral("addnew-update-disk"), QStringLiteral("memory")};
+    if (std::none_of(dataCases.cbegin(), dataCases.cend(), [&](const QString &c) { return c.startsWith(only); }))
+        return within ? 0 : 1;
     QString path;
     if (const QString error = bench::prepareDatabase(settings, &path); !error.isEmpty()) {
         std::printf("could not make the database: %s\n", qPrintable(error));
@@ -88,7 +118,6 @@ int main(int argc, char **argv)
     // Both sides read the file from the system's cache.
     (void)bench::shellSeconds(bench::Clock::Wall, path, QStringLiteral("SELECT count(*) FROM table1; SELECT count(Notes) FROM table1;"));
 
-    bool within = true;
     const QList<QPair<QString, std::function<bench::CaseResult()>>> cases = {
         {QStringLiteral("open-last"), [&] { return bench::openLast(settings, path); }},
         {QStringLiteral("query-first-count"), [&] { return bench::queryFirstCount(settings, path); }},

@@ -10,6 +10,8 @@
 #include "toolbar.h"
 #include "vbcolor.h"
 
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 
 using namespace Module1;
@@ -40,8 +42,8 @@ Form1::Form1()
       radiocap(QStringLiteral("radiocap"), ControlType::Label, this),
       radframe(QStringLiteral("radframe"), ControlType::Frame, this),
       datebox1(QStringLiteral("datebox1"), ControlType::DTPicker, this),
-      vertgridline(QStringLiteral("vertgridline"), ControlType::Line, this),
-      horizgridline(QStringLiteral("horizgridline"), ControlType::Line, this),
+      vertgridline(QStringLiteral("vertgridline"), this),
+      horizgridline(QStringLiteral("horizgridline"), this),
       radselhor(QStringLiteral("radselhor"), ControlType::Line, this),
       radselvert(QStringLiteral("radselvert"), ControlType::Line, this)
 {
@@ -111,7 +113,7 @@ Form1::Form1()
     t->setEatsMouse(true);
     t->Move(0, 0, 1515, 315);
 
-    for (rt::ControlArray *grid : {&vertgridline, &horizgridline}) {
+    for (rt::LineArray *grid : {&vertgridline, &horizgridline}) {
         grid->tmpl()->setLineStyle(3);
         grid->tmpl()->setBorderColor(rt::syscolor::WindowBackground);
     }
@@ -160,6 +162,14 @@ void Form1::Form_Load()
 {
     firstgrid();
     attrcancel = 0;
+}
+
+void Form1::paintEvent(QPaintEvent *e)
+{
+    rt::Form::paintEvent(e);
+    QPainter p(this);
+    vertgridline.paint(p, e->rect());
+    horizgridline.paint(p, e->rect());
 }
 
 void Form1::setPopupMenu(QMenu *menu, QAction *optionsItem)
@@ -224,14 +234,38 @@ QString Form1::controllimitmessage()
         .arg(projectfile::maxControls);
 }
 
-bool Form1::roomforcontrol()
+QString Form1::indexlimitmessage(controlkind kind)
+{
+    const QString name = kindinfo(kind).shownName;
+    const bool drawn = kind == controlkind::radioframe;
+    return QStringLiteral("No other %1 can be %2: this form's %1 controls are numbered up to %3, the highest "
+                          "number a control can have. Save the design and open it again, which numbers the "
+                          "controls of each kind from 1, or delete the %1 numbered %3, before you %4 another.")
+        .arg(name, drawn ? QStringLiteral("drawn") : QStringLiteral("placed"))
+        .arg(rt::maxElementIndex)
+        .arg(drawn ? QStringLiteral("draw") : QStringLiteral("place"));
+}
+
+bool Form1::nextindexfits(controlkind kind)
+{
+    // A new element takes the index one above the highest; deleting the
+    // ones below it leaves that index climbing.
+    return controlArray(kindinfo(kind).canvasArray)->UBound() < rt::maxElementIndex;
+}
+
+bool Form1::roomforcontrol(controlkind kind)
 {
     // Open refuses a file of more controls than this, so a design beyond it
     // could be saved but never opened again.
-    if (placedcount() < projectfile::maxControls)
-        return true;
-    rt::MsgBox(controllimitmessage());
-    return false;
+    if (placedcount() >= projectfile::maxControls) {
+        rt::MsgBox(controllimitmessage());
+        return false;
+    }
+    if (!nextindexfits(kind)) {
+        rt::MsgBox(indexlimitmessage(kind));
+        return false;
+    }
+    return true;
 }
 
 rt::ControlArray *Form1::controlArray(const QString &name)

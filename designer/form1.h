@@ -3,6 +3,8 @@
 #include "commondialog.h"
 #include "controlarray.h"
 #include "form.h"
+#include "kinds.h"
+#include "linearray.h"
 
 #include <memory>
 
@@ -49,9 +51,10 @@ public:
     rt::ControlArray radframe;
     rt::ControlArray datebox1;
 
-    // The grid and the option-group selection box.
-    rt::ControlArray vertgridline;
-    rt::ControlArray horizgridline;
+    // The grid, painted by the canvas behind its controls, and the
+    // option-group selection box, drawn over them.
+    rt::LineArray vertgridline;
+    rt::LineArray horizgridline;
     rt::ControlArray radselhor;
     rt::ControlArray radselvert;
 
@@ -106,14 +109,21 @@ public:
     // How many controls are placed, group frames included: as many sections
     // as Save writes.
     int placedcount() const;
-    // Whether another control may be placed; when the form holds as many as
-    // a project file may, says so and gives the limit.
-    bool roomforcontrol();
+    // Whether another control of a kind may be placed; when the form holds
+    // as many as a project file may, or the kind's next index would pass the
+    // highest an element can have, says so and gives the limit.
+    bool roomforcontrol(controlkind kind);
     static QString controllimitmessage();
+    static QString indexlimitmessage(controlkind kind);
+    // Whether the next element of the kind has an index that fits.
+    bool nextindexfits(controlkind kind);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     void firstgrid();
-    void setGridLine(rt::Control *line, bool vertical, int i, float width, float height);
+    void setGridLine(rt::Line *line, bool vertical, int i, float width, float height);
     // Mouse, drop and click handlers of the placed controls and the canvas.
     void wireHandlers();
 

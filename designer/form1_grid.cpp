@@ -9,14 +9,13 @@ using namespace Module1;
 // Grid lines are drawn from the canvas's outer size, borders and caption
 // included, as the grid has always been counted.
 
-void Form1::setGridLine(rt::Control *line, bool vertical, int i, float width, float height)
+void Form1::setGridLine(rt::Line *line, bool vertical, int i, float width, float height)
 {
     const float at = float(i) * float(gridsize);
     if (vertical)
         line->setEnds(at, 0, at, height);
     else
         line->setEnds(0, at, width, at);
-    line->ZOrder(1);
     line->setVisible(true);
 }
 
@@ -27,10 +26,10 @@ void Form1::firstgrid()
     const int cols = int(std::floor(width / g));
     const int rows = int(std::floor(height / g));
     for (int i = 1; i <= cols; ++i)
-        if (rt::Control *l = vertgridline.exists(i) ? vertgridline(i) : vertgridline.Load(i))
+        if (rt::Line *l = vertgridline.exists(i) ? vertgridline(i) : vertgridline.Load(i))
             setGridLine(l, true, i, width, height);
     for (int j = 1; j <= rows; ++j)
-        if (rt::Control *l = horizgridline.exists(j) ? horizgridline(j) : horizgridline.Load(j))
+        if (rt::Line *l = horizgridline.exists(j) ? horizgridline(j) : horizgridline.Load(j))
             setGridLine(l, false, j, width, height);
 }
 

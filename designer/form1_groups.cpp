@@ -44,7 +44,7 @@ void Form1::groupMouseDown(int button, float x, float y)
         return;
     // A group frame counts among the form's controls; no box is drawn for
     // one that could not be made.
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::radioframe))
         return;
     boxstartx = whole(x);
     boxstarty = whole(y);
@@ -79,7 +79,7 @@ void Form1::groupMouseUp(int button, float x, float y)
     boxendx = whole(x);
     boxendy = whole(y);
     // The press has said why no frame can be made; nothing is drawn.
-    if (placedcount() >= projectfile::maxControls)
+    if (placedcount() >= projectfile::maxControls || !nextindexfits(controlkind::radioframe))
         return;
     // A box drawn leftwards or upwards encloses what it shows, too.
     if (boxendx < boxstartx)
@@ -122,12 +122,9 @@ void Form1::groupMouseUp(int button, float x, float y)
 void Form1::sendgroupback(Control *frame)
 {
     // The frame has no border and no background; behind the other controls
-    // it leaves every control under it within reach. The grid stays behind
-    // it, or its lines would cross the grouped buttons.
+    // it leaves every control under it within reach. The grid, which the
+    // canvas paints itself, stays behind it.
     frame->ZOrder(1);
-    for (rt::ControlArray *grid : {&vertgridline, &horizgridline})
-        for (int g : grid->indexes())
-            grid->at(g)->ZOrder(1);
 }
 
 void Form1::releaseGroup(int frameIndex)

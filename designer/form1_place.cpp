@@ -59,7 +59,7 @@ void applycurrentfont(rt::Control *c, const rt::CommonDialog &cd, const QString 
 
 void Form1::addtextbox()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::textbox))
         return;
     const int n = textb1.UBound() + 1;
     ctlindex = n;
@@ -78,7 +78,7 @@ void Form1::addtextbox()
 
 void Form1::addlabel()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::label))
         return;
     const int n = deslabel1.UBound() + 1;
     ctlindex = n;
@@ -98,7 +98,7 @@ void Form1::addlabel()
 
 void Form1::addmultilinetext()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::multilinetext))
         return;
     const int n = mltextframe1.UBound() + 1;
     ctlindex = n;
@@ -122,7 +122,7 @@ void Form1::addmultilinetext()
 
 void Form1::addcombobox()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::combobox))
         return;
     const int n = combox1.UBound() + 1;
     ctlindex = n;
@@ -150,7 +150,7 @@ void Form1::addcombobox()
 
 void Form1::addlistbox()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::listbox))
         return;
     const int n = listbox1.UBound() + 1;
     ctlindex = n;
@@ -174,7 +174,7 @@ void Form1::addlistbox()
 
 void Form1::addimage()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::image))
         return;
     const int n = Image1.UBound() + 1;
     ctlindex = n;
@@ -201,7 +201,7 @@ void Form1::addimage()
 // otherwise make every new option button narrower than its caption.
 void Form1::addcheckbox()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::checkbox))
         return;
     const int n = Check1.UBound() + 1;
     ctlindex = n;
@@ -223,7 +223,7 @@ void Form1::addcheckbox()
 
 void Form1::addradiobutton()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::radiobutton))
         return;
     // The button and its hidden label are made once the dialog is over.
     const int n = radio1.UBound() + 1;
@@ -249,7 +249,7 @@ void Form1::addradiobutton()
 
 void Form1::addcalendar()
 {
-    if (!roomforcontrol())
+    if (!roomforcontrol(controlkind::calendar))
         return;
     const int n = datebox1.UBound() + 1;
     ctlindex = n;

@@ -99,7 +99,7 @@ QString unsupportedpicturemessage()
 
 QString picturemessage(const QString &path, const QString &why)
 {
-    if (rt::isTooManyPixels(why))
+    if (rt::isTooManyPixels(why) || rt::isOverPictureBudget(why))
         return QStringLiteral("The picture %1 cannot be shown: %2.").arg(path, why);
     return unsupportedpicturemessage();
 }

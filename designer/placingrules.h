@@ -45,9 +45,10 @@ void filllist(rt::Control *list, QString &text);
 // The message shown when a picture file cannot be loaded.
 QString unsupportedpicturemessage();
 // The message for a picture file that did not load for the reason `why`: a
-// picture beyond the pixel limit says its size and the limit, since the
-// list of types would tell the user that a good picture is broken; any
-// other fault gives unsupportedpicturemessage().
+// picture beyond the pixel limit, or one the form's budget of decoded
+// pictures has no room for, says its size and the limit, since the list of
+// types would tell the user that a good picture is broken; any other fault
+// gives unsupportedpicturemessage().
 QString picturemessage(const QString &path, const QString &why);
 
 // The dialog's width and height (ctlwidth, ctlheight), or the kind's own

@@ -66,10 +66,12 @@ QString partialSaveRefusal()
                           "controls that could not be saved, then click 'Create' again.");
 }
 
+// The two refusals below come before Save As writes anything: the name the
+// user has just confirmed saved nothing, and they say so.
 QString databaseInUseRefusal(const QString &path)
 {
     return QStringLiteral("Database will not be created: the database %1 is open in the data-entry form. Close "
-                          "the form first, then click 'Create' again.")
+                          "the form first, then click 'Create' again. The design has not been saved.")
         .arg(path);
 }
 
@@ -121,7 +123,8 @@ Result<> appendValues(const QString &path, const QByteArray &values)
 QString otherUserRefusal(const QString &path)
 {
     return QStringLiteral("Database will not be created: another user or program has the database %1 open. Close "
-                          "the project in the user program, then click 'Create' again.")
+                          "the project in the user program, or the database in the other program that has it "
+                          "open, then click 'Create' again. The design has not been saved.")
         .arg(path);
 }
 

@@ -126,6 +126,7 @@ Control::Control(ControlType type, const QString &arrayName, int index, QWidget 
 
 Control::~Control()
 {
+    holdPicture(nullptr);
     if (DragManager::instance().source() == this)
         DragManager::instance().cancel();
     QWidget *w = m_widget.data();
@@ -311,7 +312,7 @@ void Control::copyFrom(const Control &t)
     m_widget->setEnabled(m_enabled);
     m_widget->setToolTip(t.m_widget->toolTip());
     m_picture = t.m_picture;
-    m_sharedPicture = t.m_sharedPicture;
+    holdPicture(t.m_sharedPicture);
     m_picturePath = t.m_picturePath;
     if (auto *d = qobject_cast<QDateTimeEdit *>(m_widget.data())) {
         auto *td = qobject_cast<QDateTimeEdit *>(t.m_widget.data());

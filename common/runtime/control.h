@@ -15,6 +15,8 @@
 
 namespace rt {
 
+class Form;
+
 enum class ControlType {
     TextBox,
     Label,
@@ -246,8 +248,12 @@ private:
     bool m_fontItalic = false;
     QString m_caption;
     QPixmap m_picture;
-    // Keeps a loaded file's picture shared while this control shows it.
+    // Keeps a loaded file's picture shared while this control shows it,
+    // counted in the ledger of the form it shows it on.
+    void holdPicture(std::shared_ptr<const QPixmap> picture);
+    Form *pictureForm() const;
     std::shared_ptr<const QPixmap> m_sharedPicture;
+    QPointer<Form> m_pictureForm;
     QString m_picturePath;
     bool m_locked = false;
     bool m_autoSize = false;

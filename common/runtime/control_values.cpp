@@ -2,6 +2,7 @@
 
 #include "datewidget.h"
 #include "files.h"
+#include "form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,22 +170,44 @@ bool Control::Selected(int i) const
 
 // Pictures ------------------------------------------------------------------------
 
+Form *Control::pictureForm() const
+{
+    for (QWidget *w = m_widget ? m_widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *f = qobject_cast<Form *>(w))
+            return f;
+    }
+    return nullptr;
+}
+
+void Control::holdPicture(std::shared_ptr<const QPixmap> picture)
+{
+    if (m_sharedPicture && m_pictureForm)
+        m_pictureForm->pictureLedger().release(m_sharedPicture.get());
+    m_sharedPicture = std::move(picture);
+    m_pictureForm = m_sharedPicture ? pictureForm() : nullptr;
+    if (m_sharedPicture && m_pictureForm)
+        m_pictureForm->pictureLedger().take(m_sharedPicture.get());
+}
+
 Result<> Control::LoadPicture(const QString &path)
 {
-    // A pipe or a device named as a picture is never read.
-    Result<std::shared_ptr<const QPixmap>> picture = sharedPicture(path);
+    // A pipe or a device named as a picture is never read; a picture the
+    // form has no room for is not decoded.
+    Form *form = pictureForm();
+    Result<std::shared_ptr<const QPixmap>> picture =
+        sharedPicture(path, form ? &form->pictureLedger() : nullptr, m_sharedPicture.get());
     if (!picture)
         return fail(picture.error());
     m_picturePath = path;
     setPicture(**picture);
-    m_sharedPicture = std::move(*picture);
+    holdPicture(std::move(*picture));
     return {};
 }
 
 void Control::setPicture(const QPixmap &p)
 {
     m_picture = p;
-    m_sharedPicture.reset();
+    holdPicture(nullptr);
     applyPicture();
     applyAutoSize();
 }

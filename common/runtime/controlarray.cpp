@@ -27,7 +27,7 @@ Control *ControlArray::at(int i) const
 
 Control *ControlArray::Load(int i)
 {
-    if (i < 1 || exists(i))
+    if (i < 1 || i > maxElementIndex || exists(i))
         return nullptr;
     Control *t = tmpl();
     auto c = std::make_unique<Control>(m_type, m_name, i, t->container(), m_style);

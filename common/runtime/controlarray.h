@@ -9,6 +9,9 @@
 
 namespace rt {
 
+// The highest index an element can have: indexes are 16-bit numbers.
+inline constexpr int maxElementIndex = 32767;
+
 // A control array: element 0 is an invisible template whose properties every
 // new element copies; placed elements are loaded at an index, unloaded again,
 // and leave holes that loops skip. A missing element is nullptr.
@@ -29,7 +32,8 @@ public:
     bool exists(int i) const { return at(i) != nullptr; }
 
     // Creates element i as a copy of element 0: invisible, in element 0's
-    // container. Fails (nullptr) when i is taken or below 1.
+    // container. Fails (nullptr) when i is taken, below 1 or above
+    // maxElementIndex.
     Control *Load(int i);
     void Unload(int i);
     // The highest loaded index; 0 when only the template is there.

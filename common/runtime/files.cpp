@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -67,6 +68,33 @@ QString tooManyPixels(const QSize &size)
         .arg(side);
 }
 
+constexpr qint64 megabyte = 1024 * 1024;
+
+QString overBudgetEnd()
+{
+    return QStringLiteral(" MB that the pictures of one form can take together");
+}
+
+// A picture of `size` that takes `bytes` decoded, where its form has `room`
+// bytes left. The megabytes are rounded so that the need reads above the room.
+QString overBudget(const QSize &size, qint64 bytes, qint64 room)
+{
+    return (tooManyPixelsStart() + QStringLiteral("%1 x %2 pixels, %3 MB once decoded, more than the %4 MB left of "
+                                                  "the %5"))
+               .arg(size.width())
+               .arg(size.height())
+               .arg((bytes + megabyte - 1) / megabyte)
+               .arg(std::max<qint64>(0, room) / megabyte)
+               .arg(maxFormPictureBytes / megabyte)
+           + overBudgetEnd();
+}
+
+// A picture is held decoded at 4 bytes a pixel, or more for deep colours.
+qint64 bytesFor(const QSize &size, int depth = 32)
+{
+    return qint64(size.width()) * qint64(size.height()) * std::max(4, depth / 8);
+}
+
 bool withinPixelLimit(const QSize &size)
 {
     return qint64(size.width()) * qint64(size.height()) <= maxPicturePixels;
@@ -76,13 +104,17 @@ bool withinPixelLimit(const QSize &size)
 // gives is checked before any pixel is decoded; the decoder may still take
 // up to 8 bytes a pixel (16-bit colour channels), which the allocation limit
 // allows for a picture within the pixel limit.
-Result<QImage> decodePicture(QIODevice *device)
+// A picture that its form has no `room` for is refused from the size its
+// header gives, before it is decoded.
+Result<QImage> decodePicture(QIODevice *device, qint64 room = std::numeric_limits<qint64>::max())
 {
     QImageReader reader(device);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(int(maxPicturePixels * 8 / (1024 * 1024)) + 1);
     if (const QSize size = reader.size(); size.isValid() && !withinPixelLimit(size))
         return fail(tooManyPixels(size));
+    else if (size.isValid() && bytesFor(size) > room)
+        return fail(overBudget(size, bytesFor(size), room));
     QImage image = reader.read();
     if (image.isNull())
         return fail(notAPicture());
@@ -167,33 +199,90 @@ Result<QByteArray> pictureBytes(const QString &path)
     return bytes;
 }
 
-} // namespace
-
-Result<QImage> readPicture(const QString &path)
+Result<QImage> readPicture(const QString &path, qint64 room)
 {
     Result<std::unique_ptr<QFile>> opened = openPictureFile(path);
     if (!opened)
         return fail(opened.error());
-    return decodePicture(opened->get());
+    return decodePicture(opened->get(), room);
+}
+
+} // namespace
+
+Result<QImage> readPicture(const QString &path)
+{
+    return readPicture(path, std::numeric_limits<qint64>::max());
 }
 
 bool isTooManyPixels(const QString &why)
 {
-    return why.startsWith(tooManyPixelsStart());
+    return why.startsWith(tooManyPixelsStart()) && !isOverPictureBudget(why);
 }
 
-Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path)
+bool isOverPictureBudget(const QString &why)
 {
+    return why.startsWith(tooManyPixelsStart()) && why.endsWith(overBudgetEnd());
+}
+
+qint64 decodedBytes(const QPixmap &p)
+{
+    return p.isNull() ? 0 : bytesFor(p.size(), p.depth());
+}
+
+int PictureLedger::holders(const QPixmap *p) const
+{
+    return m_entries.value(p).holders;
+}
+
+void PictureLedger::take(const QPixmap *p)
+{
+    Entry &e = m_entries[p];
+    if (e.holders++ == 0) {
+        e.bytes = decodedBytes(*p);
+        m_bytes += e.bytes;
+    }
+}
+
+void PictureLedger::release(const QPixmap *p)
+{
+    const auto it = m_entries.find(p);
+    if (it == m_entries.end())
+        return;
+    if (--it->holders == 0) {
+        m_bytes -= it->bytes;
+        m_entries.erase(it);
+    }
+}
+
+Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path, const PictureLedger *form,
+                                                     const QPixmap *leaving)
+{
+    // What the form's pictures may still take: the one the control lets go
+    // of counts no more once no other control of the form shows it.
+    qint64 room = std::numeric_limits<qint64>::max();
+    if (form) {
+        room = maxFormPictureBytes - form->bytes();
+        if (leaving && form->holders(leaving) == 1)
+            room += decodedBytes(*leaving);
+    }
     const QString key = pictureKey(QFileInfo(path));
     QHash<QString, std::weak_ptr<const QPixmap>> &shown = shownPictures();
     if (!key.isEmpty()) {
-        if (std::shared_ptr<const QPixmap> held = shown.value(key).lock())
+        if (std::shared_ptr<const QPixmap> held = shown.value(key).lock()) {
+            const bool counted = form && form->holders(held.get()) > 0;
+            if (!counted && decodedBytes(*held) > room)
+                return fail(overBudget(held->size(), decodedBytes(*held), room));
             return held;
+        }
     }
-    Result<QImage> image = readPicture(path);
+    Result<QImage> image = readPicture(path, room);
     if (!image)
         return fail(image.error());
     auto picture = std::make_shared<const QPixmap>(QPixmap::fromImage(std::move(*image)));
+    // A picture whose header gave no size, or that is held deeper than 4
+    // bytes a pixel, is measured once decoded.
+    if (decodedBytes(*picture) > room)
+        return fail(overBudget(picture->size(), decodedBytes(*picture), room));
     for (auto i = shown.begin(); i != shown.end();)
         i = i->expired() ? shown.erase(i) : std::next(i);
     if (!key.isEmpty())

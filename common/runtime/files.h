@@ -2,6 +2,7 @@
 
 #include "result.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -26,6 +27,31 @@ Result<> copyPicture(const QString &from, const QString &to);
 // takes some 144 MB; a larger one is refused from its size alone, before it
 // is decoded.
 inline constexpr qint64 maxPicturePixels = 36000000;
+// The most memory the decoded pictures of one form may take together: 1 GB,
+// some seven pictures at the pixel limit. A picture that would take its form
+// past it is not decoded, and its control shows the standard picture.
+inline constexpr qint64 maxFormPictureBytes = 1073741824;
+// The memory a decoded picture takes.
+qint64 decodedBytes(const QPixmap &p);
+// What the pictures of one form hold decoded: each picture once, however
+// many of the form's controls show it.
+class PictureLedger
+{
+public:
+    qint64 bytes() const { return m_bytes; }
+    int holders(const QPixmap *p) const;
+    void take(const QPixmap *p);
+    void release(const QPixmap *p);
+
+private:
+    struct Entry
+    {
+        int holders = 0;
+        qint64 bytes = 0;
+    };
+    QHash<const QPixmap *, Entry> m_entries;
+    qint64 m_bytes = 0;
+};
 // Reads a picture from a plain file only: a pipe, a device, a socket or a
 // folder (or a link to one) is never opened for reading, since a picture
 // reader would wait on it for ever. A picture of more than
@@ -34,10 +60,17 @@ Result<QImage> readPicture(const QString &path);
 // Whether `why`, a reason readPicture gave, is a picture beyond the pixel
 // limit rather than a file that is no picture.
 bool isTooManyPixels(const QString &why);
+// Whether `why`, a reason sharedPicture gave, is a picture that its form's
+// budget of decoded pictures has no room for.
+bool isOverPictureBudget(const QString &why);
 // The picture of a file, decoded once for every control that shows it: while
 // one holds the pointer, every load of the same unchanged file gets the same
 // pixels without reading the file again; once none does, its memory goes.
-Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path);
+// With the ledger of the form that is to show it, a picture the form does
+// not hold yet is refused when it would take the form's pictures past
+// maxFormPictureBytes; `leaving` is the picture the control lets go of.
+Result<std::shared_ptr<const QPixmap>> sharedPicture(const QString &path, const PictureLedger *form = nullptr,
+                                                     const QPixmap *leaving = nullptr);
 // Deletes every file of a folder matching a pattern ("*.*": all); folders stay.
 Result<> deleteFiles(const QString &folder, const QString &pattern = QStringLiteral("*.*"));
 

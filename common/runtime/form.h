@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -77,6 +79,9 @@ public:
     void setDialogButtons(Control *ok, Control *cancel);
     bool shownModally() const { return m_modal; }
 
+    // The pictures its controls show, against the budget of one form.
+    PictureLedger &pictureLedger() { return m_pictures; }
+
     std::function<void(int button, int shift, float x, float y)> onMouseDown;
     std::function<void(int button, int shift, float x, float y)> onMouseMove;
     std::function<void(int button, int shift, float x, float y)> onMouseUp;
@@ -105,6 +110,7 @@ private:
     QPointer<QWidget> m_owner;
     QPointer<Control> m_okButton;
     QPointer<Control> m_cancelButton;
+    PictureLedger m_pictures;
     int m_pointer = 0;
     bool m_modal = false;
     QSize m_lastOuter;

@@ -3,6 +3,7 @@
 #include "module1.h"
 #include "canvasstate.h"
 #include "toolbar.h"
+#include "vbcolor.h"
 
 #include <QTest>
 
@@ -12,7 +13,7 @@ class tst_canvas : public QObject
 {
     Q_OBJECT
 
-    static int visibleLines(const rt::ControlArray &a)
+    static int visibleLines(const rt::LineArray &a)
     {
         int n = 0;
         for (int i : a.indexes())
@@ -71,6 +72,43 @@ private slots:
         QCOMPARE(visibleLines(canvas.vertgridline), 94);
         QCOMPARE(t->Left(), 200.0f);
         QCOMPARE(t->Top(), 700.0f);
+    }
+
+    // The canvas paints its grid itself, dotted in the window colour, behind
+    // every control it holds; a grid finer than a pixel leaves no pixel of
+    // its lines undrawn.
+    void theGridIsPaintedBehindTheControls_data()
+    {
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QPoint>("dot"); // pixels of the canvas
+        QTest::newRow("400 twips") << 400 << QPoint(27, 60);
+        QTest::newRow("1 twip") << 1 << QPoint(500, 60);
+    }
+    void theGridIsPaintedBehindTheControls()
+    {
+        QFETCH(int, grid);
+        QFETCH(QPoint, dot);
+        gridsize = qint16(grid);
+        Form1 canvas;
+        canvas.setWidth(9885);
+        canvas.setHeight(4425);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        canvas.Form_Load();
+        const QColor line = rt::toQColor(rt::syscolor::WindowBackground, canvas.palette());
+        const QColor ground = canvas.palette().color(QPalette::Window);
+        QVERIFY(line != ground);
+        QCOMPARE(canvas.grab().toImage().pixelColor(dot), line);
+        // Between two dots of a line lies the canvas.
+        QCOMPARE(canvas.grab().toImage().pixelColor(dot + QPoint(400 / 15 + 1, 1)), ground);
+        // A label over the dot shows its own background there.
+        rt::Control *l = canvas.deslabel1.Load(1);
+        l->setAutoSize(false);
+        l->setCaption(QString());
+        l->setBackColor(rt::rgb(255, 0, 0));
+        l->Move(float(dot.x() - 10) * 15, float(dot.y() - 10) * 15, 1500, 600);
+        l->setVisible(true);
+        QCOMPARE(canvas.grab().toImage().pixelColor(dot), QColor(255, 0, 0));
     }
 
     void clearformOnAnEmptyCanvasChangesNothing()

@@ -114,6 +114,78 @@ private slots:
         QCOMPARE(f.placeTextbox()->index(), next);
     }
 
+    // Deletes below the highest element leave the next index climbing: at
+    // the highest an element can have, the add says so before any dialog
+    // opens and places nothing; nothing wraps round to a negative index.
+    void theNextIndexNeverPassesTheHighest_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("addIndex"); // the kind's add method, in everyKind's order
+        const QStringList names = {u"TextBox"_s, u"Label"_s,    u"Multiline TextBox"_s, u"ComboBox"_s,
+                                   u"ListBox"_s, u"Image"_s,    u"CheckBox"_s,          u"Radio Button"_s,
+                                   u"Calendar"_s};
+        for (int k = 0; k < everyKind.size(); ++k)
+            QTest::newRow(qPrintable(everyKind.at(k))) << everyKind.at(k) << names.at(k) << k;
+    }
+    void theNextIndexNeverPassesTheHighest()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(int, addIndex);
+        using Add = void (Form1::*)();
+        const Add adds[] = {&Form1::addtextbox,  &Form1::addlabel,    &Form1::addmultilinetext,
+                            &Form1::addcombobox, &Form1::addlistbox,  &Form1::addimage,
+                            &Form1::addcheckbox, &Form1::addradiobutton, &Form1::addcalendar};
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        Control *first = f.place(kind);
+        rt::ControlArray *visible = f.canvas.arrayOf(first);
+        QVERIFY(visible);
+        // What placing and deleting in the middle leave behind: one element
+        // just below the highest index.
+        QVERIFY(visible->Load(rt::maxElementIndex - 1));
+        Control *last = f.place(kind);
+        QVERIFY(last);
+        QCOMPARE(last->index(), rt::maxElementIndex);
+        QCOMPARE(ctlindex, qint16(rt::maxElementIndex));
+        QVERIFY(f.answers.messages().isEmpty());
+
+        const QList<int> before = visible->indexes();
+        (f.canvas.*adds[addIndex])();
+        QCOMPARE(f.answers.messages(),
+                 QStringList({u"No other %1 can be placed: this form's %1 controls are numbered up to 32767, the "
+                              "highest number a control can have. Save the design and open it again, which numbers "
+                              "the controls of each kind from 1, or delete the %1 numbered 32767, before you place "
+                              "another."_s.arg(name)}));
+        QCOMPARE(f.answers.shown.size(), 1); // no properties dialog
+        QCOMPARE(visible->indexes(), before);
+        QCOMPARE(loadedAt(f.canvas, 1), loadedAt(f.canvas, rt::maxElementIndex));
+        QVERIFY(f.answers.unexpected.isEmpty());
+
+        // With the highest one deleted, its number is free again.
+        deleteByPopup(f, f.pressedElement(kind, rt::maxElementIndex));
+        QCOMPARE(f.place(kind)->index(), rt::maxElementIndex);
+    }
+
+    void groupFramesStopAtTheHighestIndexToo()
+    {
+        CanvasFixture f;
+        QVERIFY(f.shown());
+        QVERIFY(f.canvas.radframe.Load(rt::maxElementIndex));
+        groupmode = 1;
+        f.canvas.onMouseDown(rt::button::Left, 0, 100, 600);
+        f.canvas.onMouseMove(rt::button::Left, 0, 2000, 1000);
+        f.canvas.onMouseUp(rt::button::Left, 0, 2000, 1000);
+        QCOMPARE(f.answers.messages(),
+                 QStringList({u"No other Radio Frame can be drawn: this form's Radio Frame controls are numbered up "
+                              "to 32767, the highest number a control can have. Save the design and open it again, "
+                              "which numbers the controls of each kind from 1, or delete the Radio Frame numbered "
+                              "32767, before you draw another."_s}));
+        QCOMPARE(f.canvas.radframe.indexes(), QList<int>({rt::maxElementIndex}));
+        QVERIFY(!f.canvas.radselhor(0)->Visible());
+    }
+
     void deletingAGroupFrameReleasesItsButtons()
     {
         CanvasFixture f;

@@ -228,11 +228,11 @@ private slots:
         // The frame has no border; it stays behind the other controls so that
         // what lies under the box is still within reach.
         QCOMPARE(f.canvas.childAt(QPoint(30, 62)), t->widget());
-        const QObjectList order = f.canvas.children();
-        for (int g : f.canvas.vertgridline.indexes())
-            QVERIFY(order.indexOf(f.canvas.vertgridline(g)->widget()) < order.indexOf(frame->widget()));
-        for (int g : f.canvas.horizgridline.indexes())
-            QVERIFY(order.indexOf(f.canvas.horizgridline(g)->widget()) < order.indexOf(frame->widget()));
+        // The grid lies behind the frame: the canvas paints it under every
+        // control, and no line has a window that could stand in front.
+        QVERIFY(f.canvas.vertgridline.UBound() > 0);
+        QVERIFY(!f.canvas.findChild<QWidget *>(f.canvas.vertgridline(1)->objectName()));
+        QVERIFY(!f.canvas.findChild<QWidget *>(f.canvas.horizgridline(1)->objectName()));
         QCOMPARE(t->containerControl(), nullptr);
         // The grouped button can still be pressed, and dragged within its frame.
         CanvasFixture::press(r, QPoint(2, 3));

@@ -571,7 +571,7 @@ private slots:
         designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Database will not be created: the database %1 is open in the data-entry form. Close "
-                                "the form first, then click 'Create' again.")
+                                "the form first, then click 'Create' again. The design has not been saved.")
                      .arg(mdb));
         QCOMPARE(bytesOf(mdb), before);
         QCOMPARE(canvas->MousePointer(), 0);
@@ -621,7 +621,8 @@ private slots:
         QCOMPARE(answers->messages().mid(built),
                  QStringList({firstQuestion,
                               u"Database will not be created: another user or program has the database %1 open. "
-                              "Close the project in the user program, then click 'Create' again."_s.arg(mdb)}));
+                              "Close the project in the user program, or the database in the other program that "
+                              "has it open, then click 'Create' again. The design has not been saved."_s.arg(mdb)}));
         QCOMPARE(filesUnder(app->file(QStringLiteral("database"))) + filesUnder(projects->path()), files);
         QCOMPARE(bytesOf(projects->filePath(QStringLiteral("shop.dbd"))), project);
         QCOMPARE(bytesOf(app->file(QStringLiteral("database/shop.dbd"))), copy);

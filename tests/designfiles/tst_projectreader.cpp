@@ -222,11 +222,10 @@ private slots:
         QWidget *button = f.childAt(onButton);
         QVERIFY(button);
         QCOMPARE(rt::Control::fromWidget(button), f.radio1(1));
-        // So is every grid line behind the frame.
-        const QList<QObject *> order = f.children();
-        const int frameAt = int(order.indexOf(f.radframe(1)->widget()));
-        for (int g : f.vertgridline.indexes())
-            QVERIFY(order.indexOf(f.vertgridline(g)->widget()) < frameAt);
+        // The grid is behind the frame: the canvas paints it under every
+        // control, and no line has a window of its own.
+        QVERIFY(f.vertgridline.UBound() > 0);
+        QVERIFY(!f.findChild<QWidget *>(f.vertgridline(1)->objectName()));
     }
 
     // A grouped option button dragged out of its frame onto the bare canvas
