@@ -263,6 +263,17 @@ def click_button(parent, caption):
     return b
 
 
+def press(node):
+    """Presses a button through the accessibility interface's action, as assistive tools do: unlike a
+    pointer click it is not taken by a pop-up that stands open meanwhile (a file name's completions)."""
+    actions = {name.lower(): action for name, action in node.actions.items()}
+    for name in ("press", "click", "activate"):
+        if name in actions:
+            actions[name].do()
+            return
+    node.click()
+
+
 def answer(application, text, button):
     w = message(application, text)
     S.screenshot("message")
@@ -281,6 +292,7 @@ def centre(node):
 CLIPBOARD_OWNER = r"""
 import json, sys
 import gi
+gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
 from gi.repository import GLib, Gdk, Gtk
 clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)

@@ -27,7 +27,7 @@ import traceback
 
 import desktop
 from desktop import (S, RoadError, answer, app, centre, click_button, drag, dump_tree, find, focus_within,
-                     gone, maybe, message, poll, program_env, selected, set_text, start_buses, start_display,
+                     gone, maybe, message, poll, press, program_env, selected, set_text, start_buses, start_display,
                      start_window_manager, step, window, xdo)
 
 APP_SOURCE = os.path.abspath(sys.argv[1])
@@ -89,7 +89,7 @@ def place_controls(admin, main):
             chooser = file_dialog(admin)
             set_text(find(chooser, "the file name box", roleName="text", name="File name:"), picture)
             S.screenshot("picture chosen")
-            click_button(chooser, "Open")
+            press(find(chooser, "the Open button", name="Open", roleName="push button"))
             find(dialog, "the picture's path", roleName="label", name=picture)
         S.screenshot("properties %s" % caption)
         find(dialog, "the OK button", description="okbutton").click()
@@ -190,7 +190,7 @@ def create(admin, main):
     name_box = find(dialog, "the file name box", roleName="text", name="File name:")
     set_text(name_box, os.path.join(APP, "projects", PROJECT + ".dbd"))
     S.screenshot("save as")
-    click_button(dialog, "Save")
+    press(find(dialog, "the Save button", name="Save", roleName="push button"))
     step("Create's package")
     text = poll("the end of Create", lambda: create_outcome(admin), timeout=180)
     if "successfully" not in text:
