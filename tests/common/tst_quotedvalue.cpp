@@ -1,5 +1,6 @@
 #include "quotedvalue.h"
 #include "quotedvaluefile.h"
+#include "settingsfile.h"
 
 #include <QtTest>
 #include <limits>
@@ -91,6 +92,7 @@ private slots:
     void appending_data();
     void appending();
     void appendingToAMissingFile();
+    void settingsFileInAFolderOfAnyName();
 };
 
 void tst_quotedvalue::roundTrip_data()
@@ -786,6 +788,28 @@ void tst_quotedvalue::appendingToAMissingFile()
     QVERIFY(!r);
     QCOMPARE(r.error(), path + u": No such file or directory"_s);
     QVERIFY(!QFile::exists(path));
+}
+
+// The settings file holds a number, which the code page always holds: in a
+// folder of any name it is the same one line as ever, and one that a tool
+// wrote in UTF-8 after the mark reads as well.
+void tst_quotedvalue::settingsFileInAFolderOfAnyName()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"\u0141\u00f3d\u017a \u2013 dane klient\u00f3w"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/korveldb.ini"_s;
+    const Result<> written = settingsfile::writeGridSize(path, 120);
+    QVERIFY2(written, qPrintable(written.error()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("120\r\n"));
+    f.close();
+    QCOMPARE(settingsfile::readGridSize(path), qint16(120));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\xef\xbb\xbf" "240\r\n");
+    f.close();
+    QCOMPARE(settingsfile::readGridSize(path), qint16(240));
 }
 
 QTEST_APPLESS_MAIN(tst_quotedvalue)
