@@ -6,7 +6,10 @@ KRVUser from a fresh copy of the program folder, and drives their windows
 through the accessibility bus (dogtail over AT-SPI) as a user's assistive
 tools would: every window is found by its role and caption, every control
 by its role and name, never by a screen position. xdotool gives the pointer
-drags and keys that are simpler as input events.
+drags and keys that are simpler as input events; a text box gets its text
+pasted from the clipboard, so that every letter arrives whole. The program
+folder lies in a folder whose name holds blanks and letters outside ASCII and
+outside Windows-1252.
 
     road.py APP_FOLDER WORK_FOLDER [--window-manager]
 
