@@ -7,7 +7,11 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
-JOBS ?= $(shell nproc)
+# The builds and the test run take as many jobs as make is given
+# (`make -j4 build`, `make build MAKEFLAGS=-j4`), else one a processor;
+# `make build JOBS=2` sets them as well. Make puts its -j into MAKEFLAGS only
+# for the recipes, so JOBS is worked out there, each time it is used.
+JOBS ?= $(or $(patsubst -j%,%,$(lastword $(filter -j%,$(MAKEFLAGS)))),$(shell nproc))
 # Each fuzz target runs this long, in seconds; inputs longer than
 # FUZZ_MAX_LEN bytes are not generated.
 FUZZ_SECONDS ?= 600

@@ -562,7 +562,7 @@ QString unstorablePart(const QString &text)
         if (c == u'\r' || c == u'\n')
             return QStringLiteral("a line break");
     }
-    if (const auto c = qv::firstOutsideCodePage(text))
+    if (const auto c = qv::loneSurrogate(text))
         return QStringLiteral("the character %1").arg(qv::characterName(*c));
     return {};
 }

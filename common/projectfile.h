@@ -147,9 +147,10 @@ Result<Design> readCheckedDesign(const QByteArray &bytes, const QString &path);
 Result<Design> readCheckedDesignFile(const QString &path);
 
 // The file's text: "[Form Size]", then the sections in kind order, then
-// "[Data File]" when the design carries one. The error names the first value
-// that the file cannot hold (a text with a double quote, a line end or a
-// character outside the single-byte code page; a list item that reads as the
+// "[Data File]" when the design carries one; in the code page when every
+// value fits it, otherwise in UTF-8 after its mark. The error names the first
+// value that the file cannot hold (a text with a double quote, a line end or
+// half of a character pair; a list item that reads as the
 // list's end marker; a number or date the encoding has no form for).
 Result<QByteArray> write(const Design &design);
 
@@ -174,8 +175,8 @@ QString projectName(const QString &fileTitle);
 // reason names the file: "The file name <title> cannot name a project: ...".
 QString projectNameProblem(const QString &fileTitle);
 // What of `text` a string value of the file cannot hold, in words ("a double
-// quote (\")", "a line break", "the character U+2192"), or "" when the file
-// can hold it all.
+// quote (\")", "a line break", "the character U+D800", half of a character
+// pair), or "" when the file can hold it all.
 QString unstorablePart(const QString &text);
 
 // The group frame an option button's Tag names: the Tag read as a whole

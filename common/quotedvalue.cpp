@@ -3,6 +3,7 @@
 #include "vbconv.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 #include <limits>
 
@@ -146,18 +147,49 @@ QByteArray toCodePage(const QString &text)
     return bytes;
 }
 
-bool inCodePage(char32_t c)
+QString decode(const QByteArray &bytes)
 {
-    return codePageByte(c) >= 0;
+    const qsizetype mark = qsizetype(sizeof utf8Mark) - 1;
+    if (bytes.startsWith(utf8Mark)) {
+        // A second mark is text, as the writer wrote it.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = utf8(QByteArrayView(bytes).sliced(mark));
+        if (!utf8.hasError())
+            return text;
+    }
+    return fromCodePage(bytes);
 }
 
-std::optional<char32_t> firstOutsideCodePage(const QString &text)
+std::optional<char16_t> loneSurrogate(const QString &s)
 {
-    for (const char32_t c : text.toUcs4()) {
-        if (!inCodePage(c))
-            return c;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return c.unicode();
     }
     return std::nullopt;
+}
+
+bool needsUtf8(const QString &text)
+{
+    for (const QChar c : text) {
+        // Below 0x80 and from 0xA0 to 0xFF the code page is Latin-1.
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u < 0xA0) || u > 0xFF) {
+            if (codePageByte(u) < 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QByteArray encode(const QString &text)
+{
+    if (!needsUtf8(text))
+        return toCodePage(text);
+    return QByteArray(utf8Mark) + text.toUtf8();
 }
 
 QString characterName(char32_t c)
@@ -189,10 +221,10 @@ QString escapedControls(const QString &text)
 
 // ---- Writer ---------------------------------------------------------------
 
-void Writer::writeLine(const QByteArray &line)
+void Writer::writeLine(const QString &line)
 {
-    m_data += line;
-    m_data += "\r\n";
+    m_text += line;
+    m_text += QLatin1String("\r\n");
     ++m_lines;
 }
 
@@ -208,33 +240,37 @@ bool Writer::canHold(const QString &s)
         if (c == u'"' || c == u'\r' || c == u'\n')
             return false;
     }
-    return !firstOutsideCodePage(s);
+    return !loneSurrogate(s);
 }
 
 void Writer::writeString(const QString &s)
 {
-    QByteArray line;
+    QString line;
     line.reserve(s.size() + 2);
-    line += '"';
+    line += u'"';
     QString problem;
-    for (const char32_t c : s.toUcs4()) {
-        if (c == U'"') {
-            line += '\'';
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        const bool paired = (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+                            || (c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate());
+        if (c == u'"') {
+            line += u'\'';
             if (problem.isEmpty())
                 problem = QStringLiteral("it holds a double quote");
-        } else if (c == U'\r' || c == U'\n') {
-            line += ' ';
+        } else if (c == u'\r' || c == u'\n') {
+            line += u' ';
             if (problem.isEmpty())
                 problem = QStringLiteral("it holds a line break");
-        } else if (const int b = codePageByte(c); b < 0) {
-            line += '?';
+        } else if (c.isSurrogate() && !paired) {
+            line += u'?';
             if (problem.isEmpty())
-                problem = QStringLiteral("it holds a character outside Windows-1252 (%1)").arg(codePoint(c));
+                problem = QStringLiteral("it holds half of a character pair (%1), which no file can hold")
+                              .arg(codePoint(c.unicode()));
         } else {
-            line += char(uchar(b));
+            line += c;
         }
     }
-    line += '"';
+    line += u'"';
     if (!problem.isEmpty())
         fail(QStringLiteral("cannot store the text \"%1\": %2").arg(shown(s), problem));
     writeLine(line);
@@ -242,34 +278,34 @@ void Writer::writeString(const QString &s)
 
 void Writer::writeInt16(qint16 v)
 {
-    writeLine(QByteArray::number(v));
+    writeLine(QString::number(v));
 }
 
 void Writer::writeInt32(qint32 v)
 {
-    writeLine(QByteArray::number(v));
+    writeLine(QString::number(v));
 }
 
 void Writer::writeSingle(float v)
 {
     if (!std::isfinite(v)) {
         fail(QStringLiteral("cannot store the number %1").arg(vb::singleText(v)));
-        writeLine("0");
+        writeLine(QStringLiteral("0"));
         return;
     }
-    writeLine(vb::singleText(v).toLatin1());
+    writeLine(vb::singleText(v));
 }
 
 void Writer::writeBool(bool v)
 {
-    writeLine(v ? "#TRUE#" : "#FALSE#");
+    writeLine(v ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#"));
 }
 
 void Writer::writeDate(const QDateTime &v)
 {
     if (!v.isValid()) {
         fail(QStringLiteral("cannot store an invalid date"));
-        writeLine("#1899-12-30#");
+        writeLine(QStringLiteral("#1899-12-30#"));
         return;
     }
     const QDate d = v.date();
@@ -277,38 +313,38 @@ void Writer::writeDate(const QDateTime &v)
     if (d.year() < 1 || d.year() > 9999) {
         fail(QStringLiteral("cannot store the date %1: its year is outside 1 to 9999")
                  .arg(d.toString(QStringLiteral("yyyy-MM-dd"))));
-        writeLine("#1899-12-30#");
+        writeLine(QStringLiteral("#1899-12-30#"));
         return;
     }
     QString text = d.toString(QStringLiteral("yyyy-MM-dd"));
     if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
         text += t.toString(QStringLiteral(" HH:mm:ss"));
-    writeLine('#' + text.toLatin1() + '#');
+    writeLine(u'#' + text + u'#');
 }
 
 // ---- Reader ---------------------------------------------------------------
 
 Reader::Reader(QByteArray bytes)
-    : m_bytes(std::move(bytes))
+    : m_text(decode(bytes))
 {
 }
 
 bool Reader::atEnd() const
 {
-    return m_pos >= m_bytes.size();
+    return m_pos >= m_text.size();
 }
 
 std::optional<Value> Reader::next()
 {
     if (atEnd())
         return std::nullopt;
-    qsizetype end = m_bytes.indexOf('\n', m_pos);
-    const qsizetype following = end < 0 ? m_bytes.size() : end + 1;
+    qsizetype end = m_text.indexOf(u'\n', m_pos);
+    const qsizetype following = end < 0 ? m_text.size() : end + 1;
     if (end < 0)
-        end = m_bytes.size();
-    if (end > m_pos && m_bytes[end - 1] == '\r')
+        end = m_text.size();
+    if (end > m_pos && m_text[end - 1] == u'\r')
         --end;
-    const QString raw = fromCodePage(m_bytes.constData() + m_pos, end - m_pos);
+    const QString raw = m_text.mid(m_pos, end - m_pos);
     m_pos = following;
     ++m_line;
     return parseLine(raw, m_line);

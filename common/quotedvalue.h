@@ -6,10 +6,21 @@
 #include <optional>
 
 // The quoted-value text encoding of the project file, the settings file and
-// the packager's directive lines: single-byte text in Windows-1252 (the ANSI
-// code page of the platform the files come from, which holds the euro sign,
-// curly quotes, dashes and the ellipsis besides Latin-1), one value a line,
-// CR LF after every line, the last included.
+// the packager's directive lines: one value a line, CR LF after every line,
+// the last included.
+//
+// A file is written in one of two forms, chosen for the whole file:
+// - single-byte text in Windows-1252 (the ANSI code page of the platform the
+//   files come from, which holds the euro sign, curly quotes, dashes and the
+//   ellipsis besides Latin-1), whenever every value fits it, so that such a
+//   file is byte for byte what the platform's own programs write and read;
+// - otherwise UTF-8, marked by its byte-order mark (EF BB BF) at the very
+//   start. A file in the code page never starts so: the first line of a
+//   project file is "[Form Size]" in quotes and that of the settings file a
+//   number, and a line starting with those bytes read in the code page
+//   ("\u00EF\u00BB\u00BF...") is no value of any kind, so no reader ever took
+//   one. A file that starts with the mark but is no valid UTF-8 after it is
+//   read in the code page, as it always was.
 //
 //   string            "text"          no escapes; "" is the empty string
 //   16/32-bit integer -120            plain decimal
@@ -25,10 +36,21 @@ QString fromCodePage(const char *bytes, qsizetype size);
 QString fromCodePage(const QByteArray &bytes);
 // Each character the code page cannot hold becomes '?'.
 QByteArray toCodePage(const QString &text);
-// Whether the code page holds the character.
-bool inCodePage(char32_t c);
-// The first character of the text that the code page cannot hold.
-std::optional<char32_t> firstOutsideCodePage(const QString &text);
+
+// The byte-order mark that starts a file in UTF-8.
+inline constexpr char utf8Mark[] = "\xEF\xBB\xBF";
+// A file's text: after the mark, the UTF-8 it holds when it is valid UTF-8;
+// otherwise the whole file in the code page.
+QString decode(const QByteArray &bytes);
+// The text as a file: in the code page when it holds it all, otherwise the
+// mark followed by the text in UTF-8. The text must hold no lone surrogate
+// (see canHold), which no file can hold.
+QByteArray encode(const QString &text);
+// The first half of a character pair in the text that stands without its
+// other half: no file can hold it, as UTF-8 has no form for it.
+std::optional<char16_t> loneSurrogate(const QString &text);
+// Whether the text can only be written in UTF-8.
+bool needsUtf8(const QString &text);
 // A character as a message names it: in double quotes, followed by its code
 // point in brackets (U+2192); one that shows nothing (a control character,
 // a blank of another width) by its code point alone.
@@ -66,10 +88,10 @@ struct Value
 // A value that the encoding cannot hold is still written, so that every later
 // value keeps its line, and the first such value is reported by error(), so
 // that the caller can refuse to save rather than store a changed value:
-// - a string with a double quote, a CR or LF, or a character outside
-//   Windows-1252 is written with each double quote replaced by ', each CR or LF by a blank
-//   and each other such character by ? (check with canHold() before taking a
-//   text from the user);
+// - a string with a double quote, a CR or LF, or a lone surrogate (half of a
+//   character, which no file can hold) is written with each double quote
+//   replaced by ', each CR or LF by a blank and each lone surrogate by ?
+//   (check with canHold() before taking a text from the user);
 // - a NaN or infinite single is written as 0;
 // - an invalid date, or one whose year is outside 1 to 9999, as #1899-12-30#.
 class Writer
@@ -82,7 +104,11 @@ public:
     void writeBool(bool v);
     void writeDate(const QDateTime &v); // whole seconds; the time left out at midnight
 
-    QByteArray data() const { return m_data; }
+    // The file: in the code page when every value fits it, else in UTF-8
+    // after its mark (see encode).
+    QByteArray data() const { return encode(m_text); }
+    // The lines written, each ending in CR LF, as text.
+    QString text() const { return m_text; }
     int lines() const { return m_lines; }
 
     // The first value that could not be written as given, as
@@ -93,15 +119,16 @@ public:
     static bool canHold(const QString &s);
 
 private:
-    void writeLine(const QByteArray &line);
+    void writeLine(const QString &line);
     void fail(const QString &message);
 
-    QByteArray m_data;
+    QString m_text;
     int m_lines = 0;
     QString m_error;
 };
 
-// Reads a file's values one at a time. Lines end in CR LF or LF alone; the
+// Reads a file's values one at a time, from its text as decode() gives it
+// (in the code page, or in UTF-8 after the mark). Lines end in CR LF or LF alone; the
 // last line may lack its line end. Blanks and tabs around a value are
 // passed over. Each line is one value:
 // - a line starting with a double quote is the text up to the next double
@@ -152,7 +179,7 @@ private:
     bool readNumber(double *out, QString *error);
     QString refuse(const Value &v, const char *what) const;
 
-    QByteArray m_bytes;
+    QString m_text;
     qsizetype m_pos = 0;
     int m_line = 0;
 };

@@ -138,14 +138,14 @@ QString attributesform::doubleQuoteMessage(const QString &boxCaption)
         .arg(boxCaption);
 }
 
-QString attributesform::codePageMessage(const QString &boxCaption, char32_t character)
+QString attributesform::unstorableCharacterMessage(const QString &boxCaption, char32_t character)
 {
     return QStringLiteral("The \"%1\" box holds the character %2, which the project file cannot store. Please "
                           "remove it.")
         .arg(boxCaption, qv::characterName(character));
 }
 
-QString attributesform::pictureNameMessage(char32_t character)
+QString attributesform::pictureCharacterMessage(char32_t character)
 {
     return QStringLiteral("The name of the picture file holds the character %1, which the project file cannot "
                           "store. Please choose another picture, or rename this one.")
@@ -424,11 +424,12 @@ void attributesform::okbutton_Click()
             return;
         }
     }
-    // Nor can it hold a character outside its code page: the control would
-    // be left out of the saved file.
+    // Nor can it hold half of a character pair, for which no file has a
+    // form: the control would be left out of the saved file. Every letter
+    // is welcome.
     for (const auto &[box, boxCaption] : quoted) {
-        if (const auto c = qv::firstOutsideCodePage(box->Text())) {
-            rt::MsgBox(codePageMessage(boxCaption, *c));
+        if (const auto c = qv::loneSurrogate(box->Text())) {
+            rt::MsgBox(unstorableCharacterMessage(boxCaption, *c));
             focusBox(box, false);
             return;
         }
@@ -446,8 +447,8 @@ void attributesform::okbutton_Click()
         rt::MsgBox(pictureQuoteMessage());
         return;
     }
-    if (const auto c = qv::firstOutsideCodePage(pictureName)) {
-        rt::MsgBox(pictureNameMessage(*c));
+    if (const auto c = qv::loneSurrogate(pictureName)) {
+        rt::MsgBox(pictureCharacterMessage(*c));
         return;
     }
     if (!sizesFit())

@@ -55,8 +55,8 @@ public:
     static QString duplicateNameMessage();
     static QString refusedNameMessage(const QString &reason);
     static QString doubleQuoteMessage(const QString &boxCaption);
-    static QString codePageMessage(const QString &boxCaption, char32_t character);
-    static QString pictureNameMessage(char32_t character);
+    static QString unstorableCharacterMessage(const QString &boxCaption, char32_t character);
+    static QString pictureCharacterMessage(char32_t character);
     static QString pictureQuoteMessage();
     static QString listEndMessage();
     static QString sizeLimitsMessage();

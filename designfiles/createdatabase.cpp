@@ -11,6 +11,7 @@
 #include "module1.h"
 #include "projectfile.h"
 #include "quotedvalue.h"
+#include "quotedvaluefile.h"
 #include "app.h"
 #include "dialogs.h"
 #include "files.h"
@@ -104,20 +105,6 @@ QString failed(const QString &step, const QString &detail)
 QString databaseSuffix()
 {
     return createmode == 2 ? QStringLiteral(".new.mdb") : QStringLiteral(".mdb");
-}
-
-// Appends values to a file by writing the whole file anew, so that a failed
-// write never leaves it cut short.
-Result<> appendValues(const QString &path, const QByteArray &values)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(path, in.errorString()));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: %2").arg(path, in.errorString()));
-    in.close();
-    return safefile::writeFile(path, bytes + values);
 }
 
 QString otherUserRefusal(const QString &path)
@@ -362,7 +349,7 @@ void createdatabase(Form1 &f)
     tail.writeString(datafile);
     if (!tail.error().isEmpty())
         return stop(failed(QStringLiteral("Recording the database in the project file"), tail.error()));
-    if (Result<> r = appendValues(dbprojectfile, tail.data()); !r)
+    if (Result<> r = qv::appendToFile(dbprojectfile, tail.text()); !r)
         return stop(failed(QStringLiteral("Recording the database in the project file"), r.error()));
 
     const QDir database(rt::programPath(QStringLiteral("database")));

@@ -4,6 +4,7 @@
 #include "module1.h"
 #include "projectfile.h"
 #include "quotedvalue.h"
+#include "quotedvaluefile.h"
 #include "app.h"
 #include "databasefile.h"
 #include "files.h"
@@ -24,20 +25,6 @@ namespace {
 Failure failed(const QString &step, const QString &detail)
 {
     return fail(QStringLiteral("The distribution package was not built. %1 failed: %2").arg(step, detail));
-}
-
-// Appends by writing the whole file anew, so that a failed write never
-// leaves a staged file cut short.
-Result<> appendTo(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
-    const QByteArray old = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
-    f.close();
-    return safefile::writeFile(path, old + bytes);
 }
 
 } // namespace
@@ -160,9 +147,10 @@ Result<> buildpackage()
                     + setupListLine(QStringLiteral("File"), c + 2, projfile);
     for (int k = 1; k <= n; ++k)
         added += setupListLine(QStringLiteral("file"), c + 2 + k, packageimages[k]);
-    // In the code page of the directive file, so that the setup list names
-    // the same files as the cabinets hold.
-    if (Result<> r = appendTo(st.filePath(QStringLiteral("setup.lst")), qv::toCodePage(added)); !r)
+    // Written as the directive file is: in the code page while the names
+    // fit it, else the whole list in UTF-8 after its mark, so that the list
+    // names the very files the cabinets hold, whatever their letters.
+    if (Result<> r = qv::appendToFile(st.filePath(QStringLiteral("setup.lst")), added); !r)
         return failed(QStringLiteral("Extending the setup list"), r.error());
 
     // The directive file: a picture that repeats the one before it is named once.
@@ -174,7 +162,9 @@ Result<> buildpackage()
         if (packageimages[k] != packageimages[k - 1])
             names.writeString(packageimages[k]);
     }
-    if (Result<> r = appendTo(st.filePath(QStringLiteral("project1.ddf")), names.data()); !r)
+    if (!names.error().isEmpty())
+        return failed(QStringLiteral("Extending the cabinet directive file"), names.error());
+    if (Result<> r = qv::appendToFile(st.filePath(QStringLiteral("project1.ddf")), names.text()); !r)
         return failed(QStringLiteral("Extending the cabinet directive file"), r.error());
 
     // The cabinet maker runs in the staging folder; the designer waits for it.

@@ -216,12 +216,17 @@ private slots:
         QTest::newRow("plain") << u"orders.dbd"_s << u"orders"_s << QString();
         QTest::newRow("brackets and a star") << u"b[1]*.dbd"_s << u"b[1]*"_s << QString();
         QTest::newRow("dots inside") << u"a..b.dbd"_s << u"a..b"_s << QString();
+        QTest::newRow("letters outside the code page") << u"\u0141\u00f3d\u017a \u2192 \u03a9.dbd"_s
+                                                       << u"\u0141\u00f3d\u017a \u2192 \u03a9"_s << QString();
         QTest::newRow("empty") << QString() << QString() << none;
         QTest::newRow("the extension alone") << u".dbd"_s << QString() << none;
         QTest::newRow("one dot") << u"..dbd"_s << u"."_s << none;
         QTest::newRow("two dots") << u"...dbd"_s << u".."_s << none;
         QTest::newRow("a line break") << u"a\nb.dbd"_s << u"a\nb"_s
                                       << QStringLiteral("it holds a line break, which the project file cannot store");
+        QTest::newRow("half of a character pair") << u"a"_s + QChar(0xD800) + u".dbd"_s << u"a"_s + QChar(0xD800)
+                                                  << QStringLiteral("it holds the character U+D800, which the "
+                                                                    "project file cannot store");
     }
 
     void projectNames()

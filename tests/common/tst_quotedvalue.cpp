@@ -1,4 +1,6 @@
 #include "quotedvalue.h"
+#include "quotedvaluefile.h"
+#include "settingsfile.h"
 
 #include <QtTest>
 #include <limits>
@@ -83,6 +85,14 @@ private slots:
     void canHold();
     void unstorableValues_data();
     void unstorableValues();
+    void utf8Form_data();
+    void utf8Form();
+    void readingTheMark_data();
+    void readingTheMark();
+    void appending_data();
+    void appending();
+    void appendingToAMissingFile();
+    void settingsFileInAFolderOfAnyName();
 };
 
 void tst_quotedvalue::roundTrip_data()
@@ -591,10 +601,14 @@ void tst_quotedvalue::canHold_data()
     QTest::newRow("LF") << "a\nb" << false;
     QTest::newRow("euro sign") << "5 \u20ac" << true;
     QTest::newRow("curly quotes, dashes, ellipsis") << "\u201cA\u201d \u2013 \u2014 \u2026" << true;
-    QTest::newRow("arrow") << "a \u2192 b" << false;
-    QTest::newRow("Greek") << "\u03a9" << false;
-    QTest::newRow("control character where the euro sign stands") << "\u0080" << false;
-    QTest::newRow("outside the basic plane") << QString::fromUcs4(U"\U0001F600") << false;
+    QTest::newRow("arrow") << "a \u2192 b" << true;
+    QTest::newRow("Greek") << "\u03a9" << true;
+    QTest::newRow("Polish") << "\u0141\u00f3d\u017a" << true;
+    QTest::newRow("control character where the euro sign stands") << "\u0080" << true;
+    QTest::newRow("outside the basic plane") << QString::fromUcs4(U"\U0001F600") << true;
+    QTest::newRow("lone first half of a pair") << QString(QChar(0xD83D)) + u"x"_s << false;
+    QTest::newRow("lone second half of a pair") << u"x"_s + QChar(0xDE00) << false;
+    QTest::newRow("a pair's halves the wrong way round") << QString(QChar(0xDE00)) + QChar(0xD83D) << false;
 }
 
 void tst_quotedvalue::canHold()
@@ -619,13 +633,10 @@ void tst_quotedvalue::unstorableValues_data()
                                   << "line 2: cannot store the text \"say \"hi\"\": it holds a double quote";
     QTest::newRow("line break") << QVariant(QStringLiteral("a\r\nb")) << QByteArray("\"a  b\"")
                                 << "line 2: cannot store the text \"a<U+000D><U+000A>b\": it holds a line break";
-    QTest::newRow("arrow") << QVariant(QStringLiteral("5 \u2192")) << QByteArray("\"5 ?\"")
-                           << QStringLiteral("line 2: cannot store the text \"5 \u2192\": it holds a "
-                                             "character outside Windows-1252 (U+2192)");
-    QTest::newRow("outside the basic plane") << QVariant(QString::fromUcs4(U"a\U0001F600"))
-                                             << QByteArray("\"a?\"")
-                                             << QString::fromUcs4(U"line 2: cannot store the text \"a\U0001F600\": "
-                                                                  U"it holds a character outside Windows-1252 (U+1F600)");
+    QTest::newRow("half of a character pair") << QVariant(u"5 "_s + QChar(0xD83D)) << QByteArray("\"5 ?\"")
+                                              << u"line 2: cannot store the text \"5 "_s + QChar(0xD83D)
+                                                     + u"\": it holds half of a character pair (U+D83D), "
+                                                       "which no file can hold"_s;
     QTest::newRow("long text cut short") << QVariant(QString(50, u'x') + u'"') << "\"" + QByteArray(50, 'x') + "'\""
                                          << u"line 2: cannot store the text \""_s + QString(40, u'x')
                                                 + u"...\": it holds a double quote"_s;
@@ -658,6 +669,147 @@ void tst_quotedvalue::unstorableValues()
     QCOMPARE(w.error(), message);
     QCOMPARE(w.data(), "1\r\n" + line + "\r\n\"also 'bad'\"\r\n");
     QCOMPARE(w.lines(), 3);
+}
+
+// A file whose values need a letter outside the code page is written whole
+// in UTF-8 after its mark, the letters of the code page among them, and
+// reads back exactly; the same values without that letter stay in the code
+// page.
+void tst_quotedvalue::utf8Form_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("fits the code page") << QStringList{u"caf\u00e9 \u20ac5"_s, u"x"_s}
+                                        << QByteArray("\"caf\xe9 \x80" "5\"\r\n\"x\"\r\n");
+    QTest::newRow("a Polish folder")
+        << QStringList{u"/home/\u0141\u00f3d\u017a \u2013 dane klient\u00f3w/a.jpg"_s, u"a.jpg"_s}
+        << QByteArray("\xef\xbb\xbf\"/home/\xc5\x81\xc3\xb3" "d\xc5\xba \xe2\x80\x93 dane klient\xc3\xb3w/a.jpg\"\r\n"
+                      "\"a.jpg\"\r\n");
+    QTest::newRow("the letter in the last value") << QStringList{u"\u20ac"_s, u"\u03a9"_s}
+                                                  << QByteArray("\xef\xbb\xbf\"\xe2\x82\xac\"\r\n\"\xce\xa9\"\r\n");
+    QTest::newRow("outside the basic plane and a NUL")
+        << QStringList{QString::fromUcs4(U"\U0001F600"), QString(QChar(0)) + u"\u0081"_s}
+        << QByteArray("\xef\xbb\xbf\"\xf0\x9f\x98\x80\"\r\n\"\x00\xc2\x81\"\r\n", 18);
+    QTest::newRow("a mark as text") << QStringList{u"\ufeff[Form Size]"_s}
+                                    << QByteArray("\xef\xbb\xbf\"\xef\xbb\xbf[Form Size]\"\r\n");
+}
+
+void tst_quotedvalue::utf8Form()
+{
+    QFETCH(QStringList, values);
+    QFETCH(QByteArray, bytes);
+
+    Writer w;
+    for (const QString &v : values)
+        w.writeString(v);
+    QCOMPARE(w.error(), QString());
+    QCOMPARE(w.data(), bytes);
+    Reader r(bytes);
+    for (const QString &v : values) {
+        QString s, error;
+        QVERIFY2(r.readString(&s, &error), qPrintable(error));
+        QCOMPARE(s, v);
+    }
+    QVERIFY(r.atEnd());
+    QCOMPARE(r.line(), int(values.size()));
+}
+
+// The mark makes a file UTF-8 only when valid UTF-8 follows it; any other
+// file reads in the code page as it always did.
+void tst_quotedvalue::readingTheMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("mark and UTF-8") << QByteArray("\xef\xbb\xbf\"\xc5\x81\"") << u"\"\u0141\""_s;
+    QTest::newRow("mark alone") << QByteArray("\xef\xbb\xbf") << QString();
+    QTest::newRow("mark, then no UTF-8") << QByteArray("\xef\xbb\xbf\"\xe9\"")
+                                         << u"\u00ef\u00bb\u00bf\"\u00e9\""_s;
+    QTest::newRow("UTF-8 without the mark") << QByteArray("\"\xc3\xa9\"") << u"\"\u00c3\u00a9\""_s;
+    QTest::newRow("half a mark") << QByteArray("\xef\xbb\"a\"") << u"\u00ef\u00bb\"a\""_s;
+    QTest::newRow("a character pair's half in UTF-8") << QByteArray("\xef\xbb\xbf\xed\xa0\x80")
+                                                      << u"\u00ef\u00bb\u00bf\u00ed\u00a0\u20ac"_s;
+}
+
+void tst_quotedvalue::readingTheMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(qv::decode(bytes), text);
+}
+
+// Appending keeps a file in one form: a file in the code page that takes
+// values the code page holds gets their bytes after its own, unchanged; one
+// that takes a letter outside it is written anew, whole, in UTF-8.
+void tst_quotedvalue::appending_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QByteArray>("result");
+
+    QTest::newRow("code page, then values that fit")
+        << QByteArray("\"caf\xe9\"\r\n\x81\r\n") << u"\"[Data File]\"\r\n\"/a/\u00e9.mdb\"\r\n"_s
+        << QByteArray("\"caf\xe9\"\r\n\x81\r\n\"[Data File]\"\r\n\"/a/\xe9.mdb\"\r\n");
+    QTest::newRow("code page, then a Polish letter")
+        << QByteArray("\"caf\xe9\"\r\n") << u"\"/\u0141/a.mdb\"\r\n"_s
+        << QByteArray("\xef\xbb\xbf\"caf\xc3\xa9\"\r\n\"/\xc5\x81/a.mdb\"\r\n");
+    QTest::newRow("UTF-8, then values that fit")
+        << QByteArray("\xef\xbb\xbf\"\xc5\x81\"\r\n") << u"\"\u00e9\"\r\n"_s
+        << QByteArray("\xef\xbb\xbf\"\xc5\x81\"\r\n\"\xc3\xa9\"\r\n");
+    QTest::newRow("a file without a last line end")
+        << QByteArray("[Setup1 Files]") << u"\r\nFile1=@\u0141.mdb\r\n"_s
+        << QByteArray("\xef\xbb\xbf[Setup1 Files]\r\nFile1=@\xc5\x81.mdb\r\n");
+}
+
+void tst_quotedvalue::appending()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, added);
+    QFETCH(QByteArray, result);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"\u0141\u00f3d\u017a \u2013 dane.dbd"_s);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    const Result<> r = qv::appendToFile(path, added);
+    QVERIFY2(r, qPrintable(r.error()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), result);
+}
+
+void tst_quotedvalue::appendingToAMissingFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"gone.dbd"_s);
+    const Result<> r = qv::appendToFile(path, u"\"x\"\r\n"_s);
+    QVERIFY(!r);
+    QCOMPARE(r.error(), path + u": No such file or directory"_s);
+    QVERIFY(!QFile::exists(path));
+}
+
+// The settings file holds a number, which the code page always holds: in a
+// folder of any name it is the same one line as ever, and one that a tool
+// wrote in UTF-8 after the mark reads as well.
+void tst_quotedvalue::settingsFileInAFolderOfAnyName()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"\u0141\u00f3d\u017a \u2013 dane klient\u00f3w"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/korveldb.ini"_s;
+    const Result<> written = settingsfile::writeGridSize(path, 120);
+    QVERIFY2(written, qPrintable(written.error()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("120\r\n"));
+    f.close();
+    QCOMPARE(settingsfile::readGridSize(path), qint16(120));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("\xef\xbb\xbf" "240\r\n");
+    f.close();
+    QCOMPARE(settingsfile::readGridSize(path), qint16(240));
 }
 
 QTEST_APPLESS_MAIN(tst_quotedvalue)

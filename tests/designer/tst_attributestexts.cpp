@@ -70,10 +70,9 @@ private slots:
     }
 
     // What the project file cannot hold is refused at OK, with the box
-    // named: a double quote, which its strings cannot escape, and a character
-    // outside its code page, Windows-1252 (the control would be left out of
-    // the saved file). The euro sign, curly quotes, dashes and the ellipsis
-    // are in the code page and pass.
+    // named: a double quote, which its strings cannot escape, and half of a
+    // character pair, which no file can hold (the control would be left out
+    // of the saved file). Letters of every script pass.
     void textsTheFileCannotHoldAreRefused_data()
     {
         QTest::addColumn<QString>("box");
@@ -84,26 +83,14 @@ private slots:
         QTest::newRow("quote in the text") << "displaytext" << "say \"hi\"" << quote.arg(u"Text to display"_s);
         QTest::newRow("quote in the field") << "datafieldtext" << "say \"hi\"" << quote.arg(u"Data Field Name"_s);
         QTest::newRow("quote in the list") << "listconttext" << "say \"hi\"" << quote.arg(u"List Contents"_s);
-        QTest::newRow("arrow in the text") << "displaytext" << QStringLiteral("Price \u2192 total")
-                                           << QStringLiteral("The \"Text to display\" box holds the character "
-                                                             "\"\u2192\" (U+2192), which the project file cannot "
-                                                             "store. Please remove it.");
-        QTest::newRow("Greek in the field name") << "datafieldtext" << QStringLiteral("\u03a9mega")
-                                                 << QStringLiteral("The \"Data Field Name\" box holds the character "
-                                                                   "\"\u03a9\" (U+03A9), which the project file "
-                                                                   "cannot store. Please remove it.");
-        QTest::newRow("emoji in a list item") << "listconttext" << QString::fromUcs4(U"Red\r\nGreen \U0001F600")
-                                              << QString::fromUcs4(U"The \"List Contents\" box holds the character "
-                                                                   U"\"\U0001F600\" (U+1F600), which the project "
-                                                                   U"file cannot store. Please remove it.");
+        QTest::newRow("half a character pair in the field")
+            << "datafieldtext" << u"a"_s + QChar(0xDC00)
+            << QStringLiteral("The \"Data Field Name\" box holds the character U+DC00, which the project file "
+                              "cannot store. Please remove it.");
         QTest::newRow("the end marker as a list item")
             << "listconttext" << QStringLiteral("Red\r\n[End List Contents]\r\nBlue\r\n")
             << QStringLiteral("The \"List Contents\" box holds the line [End List Contents], which the project file "
                               "uses to end a list. Please change or remove that line.");
-        QTest::newRow("a control character") << "displaytext" << QStringLiteral("a\u0080b")
-                                             << QStringLiteral("The \"Text to display\" box holds the character "
-                                                               "U+0080, which the project file cannot store. Please "
-                                                               "remove it.");
     }
 
     void textsTheFileCannotHoldAreRefused()
@@ -132,6 +119,39 @@ private slots:
         QCOMPARE(m_answers->messages().size(), 1);
     }
 
+    // Texts in any script are taken as typed: a file that needs letters
+    // outside the code page is written in UTF-8.
+    void lettersOfEveryScriptAreTaken_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an arrow in the text") << "displaytext" << QStringLiteral("Price \u2192 total");
+        QTest::newRow("Polish in the text") << "displaytext" << QStringLiteral("Zam\u00f3wienia \u0141\u00f3d\u017a");
+        QTest::newRow("Greek in the field name") << "datafieldtext" << QStringLiteral("\u03a9mega");
+        QTest::newRow("Russian in the field name") << "datafieldtext" << QStringLiteral("\u0418\u043c\u044f");
+        QTest::newRow("an emoji in a list item") << "listconttext" << QString::fromUcs4(U"Red\r\nGreen \U0001F600");
+        QTest::newRow("a control character") << "displaytext" << QStringLiteral("a\u0080b");
+    }
+
+    void lettersOfEveryScriptAreTaken()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        showWith([&](attributesform *d) {
+            rt::Control *c = box == QLatin1String("displaytext")     ? d->displaytext.get()
+                             : box == QLatin1String("datafieldtext") ? d->datafieldtext.get()
+                                                                     : d->listconttext.get();
+            c->setText(text);
+            d->okbutton_Click();
+        });
+        QVERIFY(!attributesformInstance::loaded());
+        QCOMPARE(m_answers->messages(), QStringList());
+        QCOMPARE(box == QLatin1String("displaytext")     ? disptext
+                 : box == QLatin1String("datafieldtext") ? fieldname
+                                                         : listtext,
+                 text);
+    }
+
     // Only the picture's name is stored, beside the project file: a name the
     // file cannot hold is refused, one from a folder of any name is not.
     void aPictureWhoseNameTheFileCannotHoldIsRefused_data()
@@ -139,11 +159,11 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("accepted");
         QTest::addColumn<QString>("message");
-        QTest::newRow("outside the code page")
-            << QString::fromUcs4(U"/pictures/\u2192/caf\u00e9 \u263a.png")
-            << QStringLiteral("/pictures/\u2192/caf\u00e9 \u20ac.png")
-            << QStringLiteral("The name of the picture file holds the character \"\u263a\" (U+263A), which the "
-                              "project file cannot store. Please choose another picture, or rename this one.");
+        QTest::newRow("half of a character pair")
+            << u"/pictures/\u2192/caf\u00e9 "_s + QChar(0xD83D) + u".png"_s
+            << QString::fromUcs4(U"/pictures/\u2192/\u0141\u00f3d\u017a \u263a \U0001F600.png")
+            << QStringLiteral("The name of the picture file holds the character U+D83D, which the project file "
+                              "cannot store. Please choose another picture, or rename this one.");
         QTest::newRow("a double quote")
             << QStringLiteral("/pictures/say \"cheese\".png") << QStringLiteral("/pictures/\"quoted\"/cheese.png")
             << QStringLiteral("The name of the picture file holds a double quote (\"), which the project file cannot "

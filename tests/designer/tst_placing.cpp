@@ -406,17 +406,18 @@ private slots:
         QTest::newRow("a label's double quote")
             << &Form1::addlabel << u"Say \"hi\""_s << "" << "" << attributesform::doubleQuoteMessage(textBox)
             << "Label 1";
-        QTest::newRow("a label's arrow") << &Form1::addlabel << u"in \u2192 out"_s << "" << ""
-                                         << attributesform::codePageMessage(textBox, U'\u2192') << "Label 1";
+        QTest::newRow("a label's half of a character pair")
+            << &Form1::addlabel << u"in "_s + QChar(0xD800) << "" << ""
+            << attributesform::unstorableCharacterMessage(textBox, 0xD800) << "Label 1";
         QTest::newRow("a check box's double quote")
             << &Form1::addcheckbox << u"a\"b"_s << "" << "" << attributesform::doubleQuoteMessage(textBox)
             << "Checkbox 1";
-        QTest::newRow("an option button's z with dot")
-            << &Form1::addradiobutton << u"\u017c"_s << "" << ""
-            << attributesform::codePageMessage(textBox, U'\u017c') << "Radio button 1";
-        QTest::newRow("a picture named with z with dot")
-            << &Form1::addimage << "" << "" << u"\u017c\u00f3\u0142w.gif"_s
-            << attributesform::pictureNameMessage(U'\u017c') << "zodaz.ico";
+        QTest::newRow("an option button's half of a character pair")
+            << &Form1::addradiobutton << QString(QChar(0xDFFF)) << "" << ""
+            << attributesform::unstorableCharacterMessage(textBox, 0xDFFF) << "Radio button 1";
+        QTest::newRow("a picture named with half of a character pair")
+            << &Form1::addimage << "" << "" << u"\u017c\u00f3\u0142w"_s + QChar(0xD800) + u".gif"_s
+            << attributesform::pictureCharacterMessage(0xD800) << "zodaz.ico";
         QTest::newRow("a picture named with a double quote")
             << &Form1::addimage << "" << "" << u"a\"b.gif"_s << attributesform::pictureQuoteMessage()
             << "zodaz.ico";
@@ -489,7 +490,7 @@ private slots:
         QCOMPARE(disptext, QStringLiteral("Old"));
 
         selcontrol = m_canvas->Image1(1);
-        m_answers->answerFile(app.file(u"\u017c\u00f3\u0142w.gif"_s));
+        m_answers->answerFile(app.file(u"\u017c\u00f3\u0142w"_s + QChar(0xD800) + u".gif"_s));
         answer([](attributesform *d) {
             d->imagebutton_Click();
             d->okbutton_Click();
@@ -499,7 +500,7 @@ private slots:
         QCOMPARE(imagefile, icon);
         QCOMPARE(m_answers->messages(),
                  QStringList({attributesform::doubleQuoteMessage(QStringLiteral("Text to display")),
-                              attributesform::pictureNameMessage(U'\u017c')}));
+                              attributesform::pictureCharacterMessage(0xD800)}));
     }
 
     void aLabel()

@@ -303,6 +303,55 @@ private slots:
         QVERIFY(QFile::exists(app->file(QStringLiteral("distribute/orders/KRVUse4.CAB"))));
     }
 
+    // A user may keep the programs, the project and its pictures in folders
+    // of any name: Create builds everything, the project file in UTF-8, and
+    // the data-entry form opens the project with its picture.
+    void foldersOfAnyNameBuildEverything()
+    {
+        app.reset();
+        app = std::make_unique<testsupport::AppFolder>(u"Mes documents/road \u2013 donn\u00e9es \u0141\u00f3d\u017a"_s);
+        const QString folder = projects->filePath(u"\u0141\u00f3d\u017a \u2013 dane klient\u00f3w"_s);
+        const QString picture = folder + u"/zdj\u0119cia/mapa \u017c\u00f3\u0142w.png"_s;
+        QVERIFY(designs::writePicture(picture));
+        place(canvas->textb1, u"Imi\u0119"_s);
+        designs::addImage(*canvas, 1, picture);
+        const QString name = u"zam\u00f3wienia \u0141\u00f3d\u017a"_s;
+        const QString project = folder + u"/"_s + name + u".dbd"_s;
+        answers->answer(rt::vbYes);
+        answers->answerFile(project);
+        designfiles::createdatabase(*canvas);
+        QCOMPARE(answers->messages().last(),
+                 u"Your Distributable database files have been created successfully! They are situated in the "
+                 "'distribute/"_s + name + u"' folder."_s);
+        QVERIFY(bytesOf(project).startsWith("\xef\xbb\xbf\"[Form Size]\"\r\n"));
+        const Result<projectfile::Design> saved = projectfile::readFile(project);
+        QVERIFY2(saved.ok(), qPrintable(saved.error()));
+        QCOMPARE(saved->textboxes.at(0).dataField, u"Imi\u0119"_s);
+        QCOMPARE(saved->images.at(0).path, folder + u"/mapa \u017c\u00f3\u0142w.png"_s);
+        QCOMPARE(saved->images.at(0).fileName, u"mapa \u017c\u00f3\u0142w.png"_s);
+        QCOMPARE(*saved->dataFile, folder + u"/"_s + name + u".mdb"_s);
+        QCOMPARE(columns(app->file(u"database/"_s + name + u".mdb"_s)), QStringList({u"recnumber"_s, u"Imi\u0119"_s}));
+        QCOMPARE(bytesOf(app->file(u"database/mapa \u017c\u00f3\u0142w.png"_s)), bytesOf(picture));
+        QProcess gcab;
+        gcab.start(QStringLiteral("gcab"), {QStringLiteral("-l"), app->file(u"distribute/"_s + name + u"/KRVUse4.CAB"_s)});
+        QVERIFY(gcab.waitForFinished());
+        // Each line: the name, then its size, date, time and attributes.
+        QStringList packed;
+        for (const QString &line : QString::fromUtf8(gcab.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            packed << line.section(u' ', 0, -5);
+        for (const QString &file : {name + u".mdb"_s, name + u".dbd"_s, u"mapa \u017c\u00f3\u0142w.png"_s})
+            QVERIFY2(packed.contains(file), qPrintable(packed.join(u'|')));
+
+        designfilepath = app->file(u"database/"_s + name + u".dbd"_s);
+        Form2 *form = Form2Instance::get();
+        QCOMPARE(form->Caption(), u"Korvel Database - "_s + app->file(u"database/"_s + name + u".mdb"_s));
+        QVERIFY(form->Image1(1));
+        QVERIFY(!form->Image1(1)->Picture().isNull());
+        QCOMPARE(answers->messages().size(), 2);
+        Form2Instance::unload();
+        designfilepath.clear();
+    }
+
     // A name that cannot be a column is named with its control and why
     // before anything is asked or built: no project goes out with a control
     // that stores nothing.
@@ -503,9 +552,6 @@ private slots:
         QTest::newRow("a double quote")
             << QStringLiteral("a\"b.dbd")
             << QStringLiteral("it holds a double quote (\"), which the project file cannot store");
-        QTest::newRow("outside the code page")
-            << QStringLiteral("caf\u00e9 \u2192.dbd")
-            << QStringLiteral("it holds the character \"\u2192\" (U+2192), which the project file cannot store");
     }
 
     void aProjectNameThatIsNoNameWritesNothing()

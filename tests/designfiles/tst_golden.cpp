@@ -22,6 +22,9 @@
 // for byte: the files the program writes are a format other programs read, so
 // a change in how the code is arranged must leave them exactly as they were.
 //
+// The same design made in folders whose names need letters outside the code
+// page gives the same files in UTF-8 after its mark, checked in as well.
+//
 // KRV_WRITE_GOLDEN=1 in the environment rewrites the checked-in files instead
 // (only ever from a build whose output is known to be right).
 class tst_golden : public QObject
@@ -89,11 +92,8 @@ private slots:
     void init()
     {
         designs::resetState();
-        app = std::make_unique<testsupport::AppFolder>();
         projects = std::make_unique<QTemporaryDir>();
         answers = std::make_unique<rt::ScriptedDialogs>();
-        canvas = std::make_unique<Form1>();
-        canvas->Form_Load();
         Module1::groupmode = 0;
     }
     void cleanup()
@@ -106,9 +106,32 @@ private slots:
         designs::resetState();
     }
 
+    void createWritesWhatItAlwaysWrote_data()
+    {
+        QTest::addColumn<QString>("programFolder"); // below a temporary folder
+        QTest::addColumn<QString>("projectFolder"); // below another
+        QTest::addColumn<QString>("picture");      // below the project folder
+        QTest::addColumn<QString>("golden");       // what the checked-in files' names start with
+        QTest::newRow("code page") << QString() << QString() << QStringLiteral("pictures/logo.png") << QString();
+        QTest::newRow("letters outside the code page")
+            << QStringLiteral("Mes documents/road \u2013 donn\u00e9es \u0141\u00f3d\u017a")
+            << QStringLiteral("\u0141\u00f3d\u017a \u2013 dane klient\u00f3w")
+            << QStringLiteral("zdj\u0119cia/logo \u017c\u00f3\u0142w.png") << QStringLiteral("utf8-");
+    }
+
     void createWritesWhatItAlwaysWrote()
     {
-        const QString picture = projects->filePath(QStringLiteral("pictures/logo.png"));
+        QFETCH(QString, programFolder);
+        QFETCH(QString, projectFolder);
+        QFETCH(QString, picture);
+        QFETCH(QString, golden);
+        app = std::make_unique<testsupport::AppFolder>(programFolder);
+        canvas = std::make_unique<Form1>();
+        canvas->Form_Load();
+        const QString folder = QDir(projects->path()).filePath(projectFolder);
+        QVERIFY(QDir().mkpath(folder));
+        auto inFolder = [&](const QString &name) { return QDir(folder).filePath(name); };
+        picture = inFolder(picture);
         QVERIFY(designs::writePicture(picture));
         designs::buildEveryKind(*canvas, picture);
         // Create takes only grouped option buttons: the ungrouped one gets a
@@ -120,23 +143,22 @@ private slots:
         const QString directive = keepDirectiveFile();
         QVERIFY(!directive.isEmpty());
         answers->answer(rt::vbYes); // a new database
-        answers->answerFile(projects->filePath(QStringLiteral("orders.dbd")));
+        answers->answerFile(inFolder(QStringLiteral("orders.dbd")));
         designfiles::createdatabase(*canvas);
         QCOMPARE(answers->messages().last(),
                  QStringLiteral("Your Distributable database files have been created successfully! They are "
                                 "situated in the 'distribute/orders' folder."));
 
-        compareWithGolden(QStringLiteral("orders.dbd"), designs::readAll(projects->filePath(QStringLiteral("orders.dbd"))));
-        compareWithGolden(QStringLiteral("orders.schema"), schemaOf(projects->filePath(QStringLiteral("orders.mdb"))));
-        compareWithGolden(QStringLiteral("project1.ddf"),
-                          designs::readAll(directive));
-        compareWithGolden(QStringLiteral("setup.lst"),
+        compareWithGolden(golden + QStringLiteral("orders.dbd"), designs::readAll(inFolder(QStringLiteral("orders.dbd"))));
+        compareWithGolden(golden + QStringLiteral("orders.schema"), schemaOf(inFolder(QStringLiteral("orders.mdb"))));
+        compareWithGolden(golden + QStringLiteral("project1.ddf"), designs::readAll(directive));
+        compareWithGolden(golden + QStringLiteral("setup.lst"),
                           designs::readAll(app->file(QStringLiteral("distribute/orders/setup.lst"))));
         // The copies Create leaves in the program's database folder, which
         // the package is made from.
-        compareWithGolden(QStringLiteral("database-orders.dbd"),
+        compareWithGolden(golden + QStringLiteral("database-orders.dbd"),
                           designs::readAll(app->file(QStringLiteral("database/orders.dbd"))));
-        compareWithGolden(QStringLiteral("database-orders.schema"),
+        compareWithGolden(golden + QStringLiteral("database-orders.schema"),
                           schemaOf(app->file(QStringLiteral("database/orders.mdb"))));
     }
 };

@@ -142,6 +142,29 @@ private slots:
         QVERIFY(cabinet(result.filePath(QStringLiteral("KRVUse4.CAB"))).contains(QStringLiteral("\u20acuro.png")));
     }
 
+    // A name outside the code page turns the directive file and the setup
+    // list into UTF-8 after its mark, each whole: the list names the files
+    // the cabinet holds, letter for letter, the code page's own among them.
+    void aPictureNameOutsideTheCodePageIsListedInUtf8()
+    {
+        project({QStringLiteral("\u20acuro.png"), QStringLiteral("\u017c\u00f3\u0142w.png")});
+        QCOMPARE(designfiles::buildpackage().error(), QString());
+        const QDir result(app->file(QStringLiteral("distribute/orders")));
+        const QByteArray list = readFile(result.filePath(QStringLiteral("setup.lst")));
+        const QByteArray templ = readFile(app->file(QStringLiteral("master/setupmast.lst")));
+        QCOMPARE(list.left(3), QByteArray("\xef\xbb\xbf"));
+        QCOMPARE(list.mid(3, templ.size()), templ);
+        QCOMPARE(list.mid(3 + templ.size()),
+                 QByteArray("File33=@orders.mdb,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0\r\n"
+                            "File34=@orders.dbd,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0\r\n"
+                            "file35=@\xe2\x82\xacuro.png,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,0.0.0.0\r\n"
+                            "file36=@\xc5\xbc\xc3\xb3\xc5\x82w.png,$(AppPath)\\database,,,8/8/02 2:26:36 PM,83968,"
+                            "0.0.0.0\r\n"));
+        const QStringList four = cabinet(result.filePath(QStringLiteral("KRVUse4.CAB")));
+        QVERIFY2(four.contains(QStringLiteral("\u20acuro.png")), qPrintable(four.join(u' ')));
+        QVERIFY2(four.contains(QStringLiteral("\u017c\u00f3\u0142w.png")), qPrintable(four.join(u' ')));
+    }
+
     void noPicturesAndAnUpdateDatabaseWithAShortTemplate()
     {
         QString templ = QStringLiteral("[Setup]\r\nTitle=x\r\n[Setup1 Files]\r\n");

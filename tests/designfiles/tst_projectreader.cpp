@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -164,6 +165,44 @@ private slots:
         QVERIFY(answers.messages().isEmpty());
         QCOMPARE(designs::readAll(path).split('\n'), original.split('\n'));
         QCOMPARE(designs::readAll(path), original);
+    }
+
+    // A design whose program folder, project folder and pictures have names
+    // of any letters is saved whole, in UTF-8 after the mark, and opens again
+    // as it was, its picture found; saved again it gives the same bytes.
+    void aDesignInFoldersOfAnyNameSavesAndOpensWhole()
+    {
+        testsupport::AppFolder app(u"Mes documents/\u0141\u00f3d\u017a \u2013 dane klient\u00f3w"_s);
+        rt::ScriptedDialogs answers;
+        QTemporaryDir elsewhere;
+        const QString picture = elsewhere.filePath(u"zdj\u0119cia \u03a9/mapa \u017c\u00f3\u0142w.png"_s);
+        QVERIFY(designs::writePicture(picture));
+        const QString folder = app.file(u"projects/\u0141\u00f3d\u017a \u2013 dane"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + u"/zam\u00f3wienia \u2192 \u0418\u043c\u044f.dbd"_s;
+        Form1 f;
+        designs::addTextbox(f, 1, u"Imi\u0119"_s);
+        f.deslabel1.Load(1)->setCaption(u"Klient \u2013 \u0141\u00f3d\u017a"_s);
+        designs::addImage(f, 1, picture);
+        answers.answerFile(path);
+        QCOMPARE(designfiles::saveas(f), SaveResult::Saved);
+        QCOMPARE(answers.messages(), QStringList());
+        const QByteArray saved = designs::readAll(path);
+        QVERIFY(saved.startsWith("\xef\xbb\xbf\"[Form Size]\"\r\n"));
+        const QString copy = folder + u"/mapa \u017c\u00f3\u0142w.png"_s;
+        QVERIFY(saved.contains((u"\"[Image]\"\r\n\""_s + copy + u"\"\r\n\"mapa \u017c\u00f3\u0142w.png\"\r\n"_s).toUtf8()));
+        QCOMPARE(designs::readAll(copy), designs::readAll(picture));
+
+        Form1 g;
+        QVERIFY(openFile(g, answers, path));
+        QCOMPARE(answers.messages(), QStringList());
+        QCOMPARE(g.textb1(1)->DataField, u"Imi\u0119"_s);
+        QCOMPARE(g.deslabel1(1)->Caption(), u"Klient \u2013 \u0141\u00f3d\u017a"_s);
+        QCOMPARE(g.Image1(1)->Tag, copy);
+        QCOMPARE(g.Image1(1)->Picture().size(), QSize(32, 32));
+        QCOMPARE(projectpath, path);
+        QCOMPARE(designfiles::save(g), SaveResult::Saved);
+        QCOMPARE(designs::readAll(path), saved);
     }
 
     // A label keeps the size it was saved with, though it sizes itself to

@@ -3,7 +3,9 @@ its own D-Bus session and accessibility bus, and the ways a user's assistive too
 and work the programs' windows (dogtail over AT-SPI), with xdotool for pointer drags and
 keys. Every wait polls, so a loaded machine only makes the road slower."""
 
+import json
 import os
+import select
 import signal
 import subprocess
 import time
@@ -261,6 +263,17 @@ def click_button(parent, caption):
     return b
 
 
+def press(node):
+    """Presses a button through the accessibility interface's action, as assistive tools do: unlike a
+    pointer click it is not taken by a pop-up that stands open meanwhile (a file name's completions)."""
+    actions = {name.lower(): action for name, action in node.actions.items()}
+    for name in ("press", "click", "activate"):
+        if name in actions:
+            actions[name].do()
+            return
+    node.click()
+
+
 def answer(application, text, button):
     w = message(application, text)
     S.screenshot("message")
@@ -274,14 +287,64 @@ def centre(node):
     return x + w // 2, y + h // 2
 
 
+# The clipboard's owner: a small program of the road's own that holds each text it is given on the
+# display's clipboard and hands it to whoever pastes it, until the next text.
+CLIPBOARD_OWNER = r"""
+import json, sys
+import gi
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gdk, Gtk
+clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+def take(channel, condition):
+    line = sys.stdin.buffer.readline()
+    if not line:
+        Gtk.main_quit()
+        return False
+    clipboard.set_text(json.loads(line.decode("utf-8")), -1)
+    sys.stdout.write("held\n")
+    sys.stdout.flush()
+    return True
+GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP, take)
+Gtk.main()
+"""
+
+
+class Clipboard:
+    def __init__(self):
+        self.owner = None
+
+    def hold(self, text):
+        """Puts text on the clipboard; returns once the clipboard holds it."""
+        if self.owner is None or self.owner.poll() is not None:
+            env = dict(os.environ)
+            env["NO_AT_BRIDGE"] = "1"  # the owner is no program the road looks at
+            log = open(os.path.join(S.work, "clipboard.log"), "ab")
+            self.owner = subprocess.Popen(["/usr/bin/python3", "-c", CLIPBOARD_OWNER], stdin=subprocess.PIPE,
+                                          stdout=subprocess.PIPE, stderr=log, env=env, start_new_session=True)
+            S.processes.append(self.owner)
+        self.owner.stdin.write((json.dumps(text) + "\n").encode("utf-8"))
+        self.owner.stdin.flush()
+        ready, _, _ = select.select([self.owner.stdout], [], [], WAIT)
+        if not ready or self.owner.stdout.readline() != b"held\n":
+            raise RoadError("the clipboard did not take the text \"%s\"" % text)
+
+
+CLIPBOARD = Clipboard()
+
+
 def set_text(node, text):
-    """Types text into a text control: the control takes the focus, its old text is selected and replaced."""
+    """Fills a text control as a user pastes into it: the control takes the focus, its old text is selected
+    and replaced by the clipboard's, so that every letter arrives whole (typed keys lose the letters a
+    keyboard map lacks); then the control must show exactly the text."""
     node.grabFocus()
     poll("the focus on %s" % node.description, lambda: node.focused, timeout=10)
     xdo("key", "--clearmodifiers", "ctrl+a")
-    xdo("key", "--clearmodifiers", "BackSpace")
     if text:
-        xdo("type", "--delay", "10", text)
+        CLIPBOARD.hold(text)
+        xdo("key", "--clearmodifiers", "ctrl+v")
+    else:
+        xdo("key", "--clearmodifiers", "BackSpace")
     poll("the text \"%s\" in %s" % (text, node.description), lambda: node.text == text, timeout=15)
 
 

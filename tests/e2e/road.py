@@ -6,7 +6,10 @@ KRVUser from a fresh copy of the program folder, and drives their windows
 through the accessibility bus (dogtail over AT-SPI) as a user's assistive
 tools would: every window is found by its role and caption, every control
 by its role and name, never by a screen position. xdotool gives the pointer
-drags and keys that are simpler as input events.
+drags and keys that are simpler as input events; a text box gets its text
+pasted from the clipboard, so that every letter arrives whole. The program
+folder lies in a folder whose name holds blanks and letters outside ASCII and
+outside Windows-1252.
 
     road.py APP_FOLDER WORK_FOLDER [--window-manager]
 
@@ -27,40 +30,48 @@ import traceback
 
 import desktop
 from desktop import (S, RoadError, answer, app, centre, click_button, drag, dump_tree, find, focus_within,
-                     gone, maybe, message, poll, program_env, selected, set_text, start_buses, start_display,
+                     gone, maybe, message, poll, press, program_env, selected, set_text, start_buses, start_display,
                      start_window_manager, step, window, xdo)
 
 APP_SOURCE = os.path.abspath(sys.argv[1])
 WORK = os.path.abspath(sys.argv[2])
 WINDOW_MANAGER = "--window-manager" in sys.argv[3:]
 SHOTS = os.path.join(WORK, "screenshots")
-APP = os.path.join(WORK, "app")
+# The program folder lies in a folder whose name holds blanks and letters outside ASCII and outside the
+# project file's single-byte code page, as users' folders so often do: every path the programs write
+# and read (the project, its pictures, the database, the package, the print, the back-up) holds them.
+PLACE = os.path.join(WORK, "road \u2013 donn\u00e9es \u0141\u00f3d\u017a")
+APP = os.path.join(PLACE, "app")
 PROJECT = "road"
+# A picture of the user's own, from a folder of such a name, under a name of such letters.
+PICTURE = os.path.join(PLACE, "zdj\u0119cia", "logo \u017c\u00f3\u0142w.ico")
 
 # --- the designer -----------------------------------------------------------------------
 
 # What each of the nine kinds gets in the properties dialog: its toolbar button, the name of
-# its data field (None for the kinds without one), its list contents, its caption, and where
-# on the canvas (pixels from the canvas's top left corner) the user drags it.
+# its data field (None for the kinds without one), its list contents, its caption, its picture
+# (None: the kind's standard one), and where on the canvas (pixels from the canvas's top left
+# corner) the user drags it.
 KINDS = [
-    ("Label", "deslabel1(1)", None, None, "Customer", (20, 52)),
-    ("TextBox", "textb1(1)", "name", None, None, (20, 72)),
-    ("Multiline", "mltextframe1(1)", "notes", None, None, (20, 102)),
-    ("Drp-dwn", "combox1(1)", "colour", "Red\nGreen\nBlue", None, (260, 52)),
-    ("List", "listbox1(1)", "size", "Small\nLarge", None, (260, 82)),
-    ("Image", "Image1(1)", None, None, None, (480, 52)),
-    ("Check", "Check1(1)", "paid", None, "Paid", (20, 172)),
-    ("Calendar", "datebox1(1)", "ordered", None, None, (20, 205)),
-    ("Option", "radio1(1)", "post", None, "Post", (280, 172)),
-    ("Option", "radio1(2)", "collect", None, "Collect", (280, 202)),
+    ("Label", "deslabel1(1)", None, None, "Customer", None, (20, 52)),
+    ("TextBox", "textb1(1)", "name", None, None, None, (20, 72)),
+    ("Multiline", "mltextframe1(1)", "notes", None, None, None, (20, 102)),
+    ("Drp-dwn", "combox1(1)", "colour", "Red\nGreen\nBlue", None, None, (260, 52)),
+    ("List", "listbox1(1)", "size", "Small\nLarge", None, None, (260, 82)),
+    ("Image", "Image1(1)", None, None, None, None, (480, 52)),
+    ("Image", "Image1(2)", None, None, None, PICTURE, (480, 110)),
+    ("Check", "Check1(1)", "paid", None, "Paid", None, (20, 172)),
+    ("Calendar", "datebox1(1)", "ordered", None, None, None, (20, 205)),
+    ("Option", "radio1(1)", "post", None, "Post", None, (280, 172)),
+    ("Option", "radio1(2)", "collect", None, "Collect", None, (280, 202)),
     # A text box that lies inside the option group's box, below its buttons.
-    ("TextBox", "textb1(2)", "ref", None, None, (290, 228)),
+    ("TextBox", "textb1(2)", "ref", None, None, None, (290, 228)),
 ]
 
 
 def place_controls(admin, main):
     canvas = find(main, "the canvas", description="Form1")
-    for caption, element, field, items, text, where in KINDS:
+    for caption, element, field, items, text, picture, where in KINDS:
         step("place a %s" % caption)
         click_button(main, caption)
         dialog = window(admin, "Attributes & Properties")
@@ -76,6 +87,13 @@ def place_controls(admin, main):
                 if i:
                     xdo("key", "Return")
                 xdo("type", "--delay", "10", item)
+        if picture is not None:
+            find(dialog, "the Browse button", description="imagebutton").click()
+            chooser = file_dialog(admin)
+            set_text(find(chooser, "the file name box", roleName="text", name="File name:"), picture)
+            S.screenshot("picture chosen")
+            press(find(chooser, "the Open button", name="Open", roleName="push button"))
+            find(dialog, "the picture's path", roleName="label", name=picture)
         S.screenshot("properties %s" % caption)
         find(dialog, "the OK button", description="okbutton").click()
         gone(admin, "Attributes & Properties")
@@ -175,7 +193,7 @@ def create(admin, main):
     name_box = find(dialog, "the file name box", roleName="text", name="File name:")
     set_text(name_box, os.path.join(APP, "projects", PROJECT + ".dbd"))
     S.screenshot("save as")
-    click_button(dialog, "Save")
+    press(find(dialog, "the Save button", name="Save", roleName="push button"))
     step("Create's package")
     text = poll("the end of Create", lambda: create_outcome(admin), timeout=180)
     if "successfully" not in text:
@@ -233,6 +251,20 @@ def check_designer_files():
     expected = ["recnumber", "name", "ref", "notes", "colour", "size", "paid", "post", "collect", "ordered"]
     if columns != expected:
         raise RoadError("table1 has the columns %s, not %s" % (columns, expected))
+    # Its paths need letters outside the code page: the project file is in UTF-8 after its mark, and
+    # names both pictures where they now lie, beside it.
+    project = os.path.join(APP, "projects", PROJECT + ".dbd")
+    with open(project, "rb") as f:
+        text = f.read()
+    picture = os.path.basename(PICTURE)
+    for want in ("\ufeff\"[Form Size]\"\r\n", "\"%s\"\r\n" % os.path.join(APP, "projects", "zodaz.ico"),
+                 "\"%s\"\r\n\"%s\"\r\n" % (os.path.join(APP, "projects", picture), picture),
+                 "\"[Data File]\"\r\n\"%s\"\r\n" % os.path.join(APP, "projects", PROJECT + ".mdb")):
+        if want not in text.decode("utf-8", "replace"):
+            raise RoadError("the project file %s lacks %r" % (project, want))
+    with open(os.path.join(APP, "database", picture), "rb") as copy, open(PICTURE, "rb") as original:
+        if copy.read() != original.read():
+            raise RoadError("the database folder lacks the picture %s" % picture)
     package = os.path.join(APP, "distribute", PROJECT)
     cabinets = sorted(f for f in os.listdir(package) if f.lower().endswith(".cab"))
     if len(cabinets) != 4:
@@ -241,6 +273,12 @@ def check_designer_files():
         r = subprocess.run(["gcab", "-l", os.path.join(package, cab)], capture_output=True, text=True)
         if r.returncode != 0 or not r.stdout.strip():
             raise RoadError("gcab cannot list %s: %s" % (cab, r.stderr.strip()))
+    r = subprocess.run(["gcab", "-l", os.path.join(package, cabinets[-1])], capture_output=True, text=True)
+    # Each line: the name (which may hold blanks), then its size, date, time and attributes.
+    packed = [line.rsplit(" ", 4)[0] for line in r.stdout.splitlines()]
+    for want in (PROJECT + ".mdb", PROJECT + ".dbd", "zodaz.ico", picture):
+        if want not in packed:
+            raise RoadError("the last cabinet lacks %s: %s" % (want, packed))
 
 
 # --- the user program -------------------------------------------------------------------
@@ -344,7 +382,12 @@ def user_road():
     form = window(program, caption)
     find(form, "the bound name box", description="textb1(1)")
     expect_panels(form, 0, 0, "VIEW")
+    find(form, "the user's own picture", description="Image1(2)")
     S.screenshot("user form bound")
+    # Every picture was found: no message names a missing one.
+    shown = [w.name for w in program.children if w.showing and w.roleName in ("dialog", "alert")]
+    if shown:
+        raise RoadError("the user program shows %s on opening the project" % shown)
 
     step("Add three records")
     press_toolbar(form, "Add")
@@ -435,7 +478,7 @@ def backup_projects(program, form):
     answer(program, "Your Projects have been Backed-Up successfully!\n\nThe copies are in the folder:\n" + BACKUP, "OK")
 
 
-BACKUP = WORK  # the folder above the program folder, one step up the folder list
+BACKUP = PLACE  # the folder above the program folder, one step up the folder list
 
 
 FOLDER_ITEM_ROLES = ("tree item", "table cell", "list item")
@@ -573,6 +616,8 @@ def main():
         shutil.rmtree(WORK)
     os.makedirs(SHOTS)
     copy_layout(APP_SOURCE, APP)
+    os.makedirs(os.path.dirname(PICTURE))
+    shutil.copyfile(os.path.join(APP, "zodaz.ico"), PICTURE)
     S.work, S.shots = WORK, SHOTS
     try:
         start_display()

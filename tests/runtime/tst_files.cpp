@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -322,8 +323,15 @@ private slots:
 
         image = QImage(20, 10, QImage::Format_RGB32);
         image.fill(Qt::blue);
-        QTest::qSleep(20); // a later time of change
+        const QDateTime changed = QFileInfo(file).lastModified();
         QVERIFY(image.save(file, "PNG"));
+        {
+            // A later time of change than the first writing's, however fast
+            // the two followed each other.
+            QFile rewrittenFile(file);
+            QVERIFY(rewrittenFile.open(QIODevice::ReadWrite));
+            QVERIFY(rewrittenFile.setFileTime(changed.addSecs(2), QFileDevice::FileModificationTime));
+        }
         auto rewritten = rt::sharedPicture(file);
         QCOMPARE((*rewritten)->size(), QSize(20, 10));
         QCOMPARE((*first)->size(), QSize(40, 30));

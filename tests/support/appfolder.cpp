@@ -94,9 +94,15 @@ bool copyLayout(const QString &from, const QString &to)
 }
 
 AppFolder::AppFolder()
+    : AppFolder(QString())
 {
-    copyLayout(QStringLiteral(KRV_APP_DIR), m_dir.path());
-    rt::setProgramFolder(m_dir.path());
+}
+
+AppFolder::AppFolder(const QString &below)
+    : m_path(below.isEmpty() ? m_dir.path() : QDir(m_dir.path()).filePath(below))
+{
+    copyLayout(QStringLiteral(KRV_APP_DIR), m_path);
+    rt::setProgramFolder(m_path);
 }
 
 AppFolder::~AppFolder()
@@ -106,7 +112,7 @@ AppFolder::~AppFolder()
 
 QString AppFolder::file(const QString &relative) const
 {
-    return QDir(m_dir.path()).filePath(relative);
+    return QDir(m_path).filePath(relative);
 }
 
 } // namespace testsupport

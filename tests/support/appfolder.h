@@ -11,13 +11,18 @@ class AppFolder
 {
 public:
     AppFolder();
+    // The copy in the folder `below` (a path relative to a fresh temporary
+    // folder, made as needed), as a user may keep the programs in a folder
+    // of any name: "Mes documents/\u0141\u00f3d\u017a \u2013 dane".
+    explicit AppFolder(const QString &below);
     ~AppFolder();
     bool isValid() const { return m_dir.isValid(); }
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_path; }
     QString file(const QString &relative) const;
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
 };
 
 // Every program-wide value (Module1) back to what it is when a program

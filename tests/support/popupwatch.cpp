@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,9 +12,7 @@ namespace testsupport {
 QStringList popupsDuring(const std::function<void()> &act)
 {
     QStringList seen;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&seen] {
+    auto look = [&seen] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
@@ -25,12 +22,18 @@ QStringList popupsDuring(const std::function<void()> &act)
                 items << a->text();
         seen << items.join(QLatin1Char('|'));
         menu->close();
-    });
+    };
+    // A menu that waits for its choice (exec) is seen while it waits.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, look);
     watch.start();
     act();
-    // A menu may also have been popped up without waiting for it.
-    QTest::qWait(50);
+    // One popped up without waiting (popup) is open once the events the
+    // act posted are through; nothing is left to wait for then.
+    QCoreApplication::sendPostedEvents();
     watch.stop();
+    look();
     return seen;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 #include <cmath>
@@ -104,9 +105,15 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, text);
         startUser();
-        QWidget *splash = shown(QStringLiteral("frmSplash"));
+        QPointer<user::frmSplash> splash = qobject_cast<user::frmSplash *>(shown(QStringLiteral("frmSplash")));
         QVERIFY(splash);
+        QVERIFY(splash->Timer1.isActive());
         QTest::sendKeyEvent(QTest::Click, splash, Qt::Key(key), text, Qt::NoModifier);
+        // The timer is stopped, and goes with its window, so it never fires:
+        // the form is not shown twice.
+        QVERIFY(splash && !splash->Timer1.isActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!splash);
         Form2 *f = Form2Instance::ifLoaded();
         verifyEmptyForm(f);
         QVERIFY(!shown(QStringLiteral("frmSplash")));
@@ -115,8 +122,6 @@ private slots:
         QTest::keyClick(f, Qt::Key_F1);
         QCOMPARE(m_dialogs->helpShown, (QList<QPair<QString, int>>{{m_app->file(QStringLiteral("KRVUser.chm")), 0}}));
         QCOMPARE(m_dialogs->messages(), QStringList());
-        // The timer never fires: the form is not shown twice.
-        QTest::qWait(3300);
         QCOMPARE(Form2Instance::ifLoaded(), f);
         QList<QWidget *> forms;
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -22,7 +22,8 @@ public:
 
     // The directive file's bytes as UTF-8: kept as they are when they are UTF-8
     // already, otherwise read as Windows-1252, the single-byte code page the
-    // designer writes its files in.
+    // designer writes its files in while every name fits it (it writes UTF-8,
+    // after a byte-order mark, when one does not).
     static std::string toUtf8(const std::string &bytes);
 
 private:
