@@ -330,15 +330,21 @@ void tst_makecab::repeatedFileIsPackedOnce()
 void tst_makecab::windows1252Names_data()
 {
     QTest::addColumn<QByteArray>("ddf");
+    QTest::addColumn<QString>("name");
 
-    QTest::newRow("utf-8") << QByteArray("\"caf\xc3\xa9 \xe2\x82\xac.txt\"\n");
-    QTest::newRow("windows-1252") << QByteArray("\"caf\xe9 \x80.txt\"\n");
+    const QString cafe = QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac.txt");
+    QTest::newRow("utf-8 after the mark") << QByteArray("\xef\xbb\xbf\"caf\xc3\xa9 \xe2\x82\xac.txt\"\n") << cafe;
+    QTest::newRow("windows-1252") << QByteArray("\"caf\xe9 \x80.txt\"\n") << cafe;
+    // These bytes are valid UTF-8 too ("é"), but without the mark they are
+    // the code page's two letters.
+    QTest::newRow("windows-1252 that reads as utf-8") << QByteArray("\"\xc3\xa9.txt\"\n")
+                                                      << QString::fromUtf8("\xc3\x83\xc2\xa9.txt");
 }
 
 void tst_makecab::windows1252Names()
 {
     QFETCH(QByteArray, ddf);
-    const QString name = QString::fromUtf8("caf\xc3\xa9 \xe2\x82\xac.txt");
+    QFETCH(QString, name);
     QVERIFY(stage(name, "a name beyond ASCII"));
     QVERIFY(stage(u"t.ddf"_s, ddf));
 

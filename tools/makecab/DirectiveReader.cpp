@@ -150,8 +150,11 @@ std::string caseFolded(const std::string &utf8)
 
 std::string DirectiveReader::toUtf8(const std::string &bytes)
 {
-    if (g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr))
-        return bytes;
+    // Only a file that starts with the mark is UTF-8: text in the code page
+    // can also be valid UTF-8 ("Ã©"), and is then still text in the code page.
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0
+        && g_utf8_validate(bytes.data() + 3, static_cast<gssize>(bytes.size() - 3), nullptr))
+        return bytes.substr(3);
     std::string result;
     result.reserve(bytes.size() + bytes.size() / 4);
     for (unsigned char c : bytes) {
@@ -186,8 +189,6 @@ bool DirectiveReader::read(const std::string &fileName, DirectivePlan &plan,
                 + std::strerror(readErrno);
         return false;
     }
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        bytes.erase(0, 3);
     const std::string text = toUtf8(bytes);
 
     *this = DirectiveReader();

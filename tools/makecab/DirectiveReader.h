@@ -20,10 +20,10 @@ public:
     // sets error to "<fileName>:<line>: <what went wrong>".
     bool read(const std::string &fileName, DirectivePlan &plan, std::string &error);
 
-    // The directive file's bytes as UTF-8: kept as they are when they are UTF-8
-    // already, otherwise read as Windows-1252, the single-byte code page the
-    // designer writes its files in while every name fits it (it writes UTF-8,
-    // after a byte-order mark, when one does not).
+    // The directive file's bytes as UTF-8. The designer writes its files in
+    // Windows-1252 while every name fits it, and otherwise the whole file in
+    // UTF-8 after a byte-order mark; a file with the mark and valid UTF-8
+    // after it is read as UTF-8 (less the mark), every other as Windows-1252.
     static std::string toUtf8(const std::string &bytes);
 
 private:
