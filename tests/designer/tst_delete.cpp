@@ -121,18 +121,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("addIndex"); // the kind's add method, in everyKind's order
         const QStringList names = {u"TextBox"_s, u"Label"_s,    u"Multiline TextBox"_s, u"ComboBox"_s,
                                    u"ListBox"_s, u"Image"_s,    u"CheckBox"_s,          u"Radio Button"_s,
                                    u"Calendar"_s};
         for (int k = 0; k < everyKind.size(); ++k)
-            QTest::newRow(qPrintable(everyKind.at(k))) << everyKind.at(k) << names.at(k) << k;
+            QTest::newRow(qPrintable(everyKind.at(k))) << everyKind.at(k) << names.at(k);
     }
     void theNextIndexNeverPassesTheHighest()
     {
         QFETCH(QString, kind);
         QFETCH(QString, name);
-        QFETCH(int, addIndex);
+        // The kind's add method, in everyKind's order.
+        const qsizetype addIndex = everyKind.indexOf(kind);
+        QVERIFY(addIndex >= 0);
         using Add = void (Form1::*)();
         const Add adds[] = {&Form1::addtextbox,  &Form1::addlabel,    &Form1::addmultilinetext,
                             &Form1::addcombobox, &Form1::addlistbox,  &Form1::addimage,
