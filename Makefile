@@ -71,14 +71,15 @@ fuzz-build: setup
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 # Absolute paths throughout: the directive target works in a staging folder
-# of its own.
+# of its own. Quoted, since the checkout may lie in a folder whose name has
+# blanks.
 FUZZ_OUT = $(abspath $(FUZZ_BUILD))
 $(addprefix fuzz-,$(FUZZ_TARGETS)): fuzz-%: fuzz-build
-	mkdir -p $(FUZZ_OUT)/corpus/$* $(FUZZ_OUT)/crashes
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(FUZZ_OUT)/bin/fuzz_$* -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=30 \
-	  -print_final_stats=1 -artifact_prefix=$(FUZZ_OUT)/crashes/$*- \
-	  $(FUZZ_OUT)/corpus/$* $(CURDIR)/tests/fuzz/corpus/$*
+	mkdir -p "$(FUZZ_OUT)/corpus/$*" "$(FUZZ_OUT)/crashes"
+	LSAN_OPTIONS='suppressions="$(CURDIR)/tests/sanitize/lsan.supp"' UBSAN_OPTIONS=print_stacktrace=1 \
+	  "$(FUZZ_OUT)/bin/fuzz_$*" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=30 \
+	  -print_final_stats=1 "-artifact_prefix=$(FUZZ_OUT)/crashes/$*-" \
+	  "$(FUZZ_OUT)/corpus/$*" "$(CURDIR)/tests/fuzz/corpus/$*"
 
 # Everything the builds made goes; what users made in a program folder stays.
 clean:

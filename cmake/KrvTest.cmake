@@ -5,7 +5,9 @@ set(KRV_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fo
 if(KRV_SANITIZE OR KRV_FUZZ)
   list(APPEND KRV_TEST_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitize/lsan.supp:print_suppressions=0"
+    # Quoted: the sanitizers' option parser ends a value at a blank, and the
+    # checkout may lie in a folder whose name has one.
+    "LSAN_OPTIONS=suppressions=\"${PROJECT_SOURCE_DIR}/tests/sanitize/lsan.supp\":print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
