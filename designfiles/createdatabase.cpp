@@ -20,9 +20,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -153,33 +150,6 @@ QString recordsQuestion(const QString &path, int records)
         .arg(path, records == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(records));
 }
 
-// The records in table1 of the database at `path`: 0 when there is no such
-// file, or no database or table1 there whose records could be lost. Read
-// through a read-only connection of its own, so that asking leaves the file
-// byte for byte as it was. No one else has the file open by now (see
-// databaseInUse), and what a killed program left in a log is folded in.
-int recordsHeld(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return 0;
-    static int next = 0;
-    const QString name = QStringLiteral("krv-create-count-%1").arg(++next);
-    int count = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT count(*) FROM table1")) && query.next())
-                count = query.value(0).toInt();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return count;
-}
-
 // Create "new" starts the database without records: asked, with No as the
 // default, for each database it would replace that holds some. True when
 // the user said No to one of them.
@@ -190,7 +160,7 @@ bool recordsKept(const QStringList &paths)
         if (std::any_of(asked.cbegin(), asked.cend(), [&](const QString &a) { return safefile::sameFile(a, p); }))
             continue;
         asked << p;
-        if (const int records = recordsHeld(p); records > 0
+        if (const int records = dao::dbfile::recordsIn(p); records > 0
             && rt::MsgBox(recordsQuestion(p, records), rt::vbYesNo | rt::vbDefaultButton2) != rt::vbYes)
             return true;
     }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cerrno>
@@ -84,6 +86,28 @@ QStringList companionsOf(const QString &path)
 QString writeAheadLogOf(const QString &path)
 {
     return path + logEnd;
+}
+
+int recordsIn(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return 0;
+    static int next = 0;
+    const QString name = QStringLiteral("krv-records-in-%1").arg(++next);
+    int count = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT count(*) FROM table1")) && query.next())
+                count = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
 }
 
 QString shownName(const QString &path)

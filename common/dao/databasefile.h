@@ -212,6 +212,11 @@ private:
     bool m_placed = false;
 };
 
+// The records in table1 of the database at `path`, looked at through a
+// read-only connection of its own, so that the file stays byte for byte as
+// it was: 0 where there is no such file, or no database or table1 there.
+int recordsIn(const QString &path);
+
 // The name a message says a file by: a working copy is said as the file it
 // was copied from, which is the one the user knows; any other file as itself.
 QString shownName(const QString &path);
